@@ -62,7 +62,9 @@ TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
         {"all selected", {0, 1, 2, 3, 4}, {}},
         {"scattered", {3, 0, 4}, {"/d/1.bmp", "/d/2.bmp"}},
         {"one in the middle", {2}, {"/d/0.bmp", "/d/1.bmp", "/d/3.bmp", "/d/4.bmp"}},
-        {"duplicates and strays ignored", {1, 1, -1, 5, 99}, {"/d/0.bmp", "/d/2.bmp", "/d/3.bmp", "/d/4.bmp"}},
+        {"duplicates and strays ignored",
+         {1, 1, -1, 5, 99},
+         {"/d/0.bmp", "/d/2.bmp", "/d/3.bmp", "/d/4.bmp"}},
     };
     for (const auto& c : cases) {
         auto list = loaded(five);

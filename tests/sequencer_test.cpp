@@ -16,8 +16,8 @@ struct FakeControls : PlaybackControls {
     int progressMax = 100;
     int progressPosition = 0;
     bool deleteEnabled = true;
-    std::string shown;            // path on screen, "" when cleared
-    std::vector<std::string> log;  // every show ("show X") and clear ("clear")
+    std::string shown;              // path on screen, "" when cleared
+    std::vector<std::string> log;   // every show ("show X") and clear ("clear")
     std::set<std::string> failing;  // paths whose show fails
 
     int speed() const override { return speedPosition; }
