@@ -20,6 +20,10 @@ struct Frame {
 // ("Stream read error", "Bitmap image is not valid").
 Frame decode(std::span<const std::uint8_t> bytes);
 
+// The same as decode, but with the plain C++ row converters only, whatever the processor
+// offers; the vector ones must give the same pixels.
+Frame decodePortable(std::span<const std::uint8_t> bytes);
+
 // Opens the file once, reads it whole and decodes it.
 // Throws flimbrel::Exception("Cannot open file " + path) when it cannot be read.
 Frame readFrameFile(const std::string& path);

@@ -1,0 +1,139 @@
+#include "bmp/rle.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace flimbrel::bmp {
+namespace {
+
+constexpr std::uint32_t black = 0xff000000u;
+
+// The decoding position. Rows are stored bottom-up, and the position only ever moves
+// forward in that order, so everything before it has been written and nothing after it:
+// skipped pixels are filled as the position passes them.
+class Canvas {
+public:
+    Canvas(std::uint32_t* pixels, int width, int height) : pixels_(pixels), width_(width), height_(height) {}
+
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int roomInRow() const { return width_ - x_; }
+    bool insideImage() const { return y_ < height_; }
+
+    // Where the next `count` pixels of the current row go; the caller keeps within roomInRow().
+    std::uint32_t* claim(int count)
+    {
+        std::uint32_t* at = row(y_) + x_;
+        x_ += count;
+        return at;
+    }
+
+    // Moves to (newX, newY), newY >= y, leaving black behind.
+    void skipTo(int newX, int newY)
+    {
+        while (y_ < newY && y_ < height_) {
+            std::fill(row(y_) + x_, row(y_) + width_, black);
+            x_ = 0;
+            ++y_;
+        }
+        if (y_ < height_) {
+            std::fill(row(y_) + x_, row(y_) + newX, black);
+            x_ = newX;
+        }
+    }
+
+    void finish() { skipTo(0, height_); }
+
+private:
+    std::uint32_t* row(int y) const
+    {
+        return pixels_ + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_);
+    }
+
+    std::uint32_t* pixels_;
+    int width_;
+    int height_;
+    int x_ = 0;
+    int y_ = 0;
+};
+
+// Writes `count` pixels of alternating colours (RLE4 packs two into a byte; RLE8 has one).
+void fillRun(std::uint32_t* dst, int count, std::uint32_t first, std::uint32_t second)
+{
+    if (first == second) {
+        std::fill_n(dst, count, first);
+        return;
+    }
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        dst[i] = first;
+        dst[i + 1] = second;
+    }
+    if (i < count)
+        dst[i] = first;
+}
+
+void decodeRun(Canvas& canvas, const std::uint32_t* palette, bool fourBit, int count, std::uint8_t value)
+{
+    const int fits = std::min(count, canvas.roomInRow());
+    const std::uint32_t first = palette[fourBit ? value >> 4 : value];
+    const std::uint32_t second = palette[fourBit ? value & 0x0fu : value];
+    fillRun(canvas.claim(fits), fits, first, second);
+}
+
+}  // namespace
+
+void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, std::uint32_t* pixels)
+{
+    Canvas canvas(pixels, header.width, header.height);
+    const bool fourBit = header.encoding == Encoding::Rle4;
+    const std::uint32_t* palette = header.palette.data();
+    std::size_t at = 0;
+    const std::size_t size = data.size();
+
+    while (canvas.insideImage() && size - at >= 2) {
+        const int first = data[at];
+        const int second = data[at + 1];
+        at += 2;
+        if (first > 0) {
+            const bool leaves = first > canvas.roomInRow();
+            decodeRun(canvas, palette, fourBit, first, static_cast<std::uint8_t>(second));
+            if (leaves)
+                break;
+            continue;
+        }
+        if (second == 0) {  // end of line
+            canvas.skipTo(0, canvas.y() + 1);
+        } else if (second == 1) {  // end of bitmap
+            break;
+        } else if (second == 2) {  // delta: move right and up
+            if (size - at < 2)
+                break;
+            const int newX = canvas.x() + data[at];
+            const int newY = canvas.y() + data[at + 1];
+            at += 2;
+            if (newX > header.width || newY >= header.height)
+                break;
+            canvas.skipTo(newX, newY);
+        } else {  // absolute run of `second` pixels, padded to a 16-bit boundary
+            const int count = second;
+            const std::size_t bytes = fourBit ? static_cast<std::size_t>(count + 1) / 2 : static_cast<std::size_t>(count);
+            const std::size_t available = size - at;
+            const int fits = std::min(count, canvas.roomInRow());
+            // Pixels whose bytes are missing are left to the final fill, like any data cut short.
+            const int present = static_cast<int>(std::min<std::size_t>(
+                static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
+            std::uint32_t* dst = canvas.claim(present);
+            for (int i = 0; i < present; ++i) {
+                const std::uint8_t byte = data[at + static_cast<std::size_t>(fourBit ? i / 2 : i)];
+                dst[i] = palette[fourBit ? ((i % 2) ? byte & 0x0fu : byte >> 4) : byte];
+            }
+            if (present < count)
+                break;
+            at += std::min(available, bytes + (bytes & 1));
+        }
+    }
+    canvas.finish();
+}
+
+}  // namespace flimbrel::bmp

@@ -1,0 +1,73 @@
+#include "bmp/row_converter.h"
+
+#include "bmp/row_converter_portable.h"
+#include "bmp/row_converter_x86.h"
+
+namespace flimbrel::bmp {
+namespace {
+
+bool isMask(const ChannelMask& channel, std::uint32_t mask) { return channel.mask == mask; }
+
+bool isPlainBgrx(const std::array<ChannelMask, 3>& masks)
+{
+    return isMask(masks[0], 0xff0000) && isMask(masks[1], 0x00ff00) && isMask(masks[2], 0x0000ff);
+}
+
+std::vector<std::uint32_t> makeTable16(const std::array<ChannelMask, 3>& masks)
+{
+    std::vector<std::uint32_t> table(65536);
+    const auto channel = [](std::uint32_t v, const ChannelMask& m) {
+        return scaleChannel((v & m.mask) >> m.shift, m.bits);
+    };
+    for (std::uint32_t v = 0; v < table.size(); ++v)
+        table[v] = 0xff000000u | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) | channel(v, masks[2]);
+    return table;
+}
+
+RowConverter portableConverter(const ImageHeader& header)
+{
+    switch (header.bitsPerPixel) {
+        case 1:
+            return portable::indexed1;
+        case 4:
+            return portable::indexed4;
+        case 8:
+            return portable::indexed8;
+        case 16:
+            return portable::table16;
+        case 24:
+            return portable::bgr24;
+        default:
+            return isPlainBgrx(header.masks) ? portable::bgrx32 : portable::masked32;
+    }
+}
+
+}  // namespace
+
+std::uint32_t scaleChannel(std::uint32_t value, int bits)
+{
+    if (bits == 8)
+        return value;
+    if (bits == 0)
+        return 0;
+    // Rounds value * 255 / max to nearest; max is odd, so there is never a tie.
+    const std::uint64_t max = (std::uint64_t{1} << bits) - 1;
+    return static_cast<std::uint32_t>((std::uint64_t{value} * 255 + max / 2) / max);
+}
+
+RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu)
+{
+    RowDecoder decoder;
+    decoder.format.palette = header.palette.data();
+    decoder.format.masks = header.masks;
+    if (header.bitsPerPixel == 16)
+        decoder.format.table16 = makeTable16(header.masks);
+    decoder.convert = portableConverter(header);
+    if (cpu == Cpu::Detect) {
+        if (RowConverter fast = x86::fastConverter(header, decoder.convert))
+            decoder.convert = fast;
+    }
+    return decoder;
+}
+
+}  // namespace flimbrel::bmp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "bmp/header.h"
+
+namespace flimbrel::bmp {
+
+// What a row converter needs to turn stored pixels into 0xffRRGGBB, prepared once per image.
+struct PixelFormat {
+    const std::uint32_t* palette = nullptr;  // 256 entries
+    std::array<ChannelMask, 3> masks{};
+    // 16-bit pixels: every possible value already converted.
+    std::vector<std::uint32_t> table16;
+};
+
+// Converts `count` stored pixels starting at `src` (whole bytes; rows start on a byte).
+using RowConverter = void (*)(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
+
+struct RowDecoder {
+    RowConverter convert = nullptr;
+    PixelFormat format;
+};
+
+enum class Cpu { Detect, Portable };
+
+// Picks the converter for the whole image once, so no per-pixel branching on the format.
+// Cpu::Portable never uses processor-specific instructions (so tests can cover that path).
+RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu);
+
+// Scales a channel value of `bits` bits to 8 bits, rounding to nearest (31 of 5 bits is 255).
+std::uint32_t scaleChannel(std::uint32_t value, int bits);
+
+}  // namespace flimbrel::bmp
