@@ -1,0 +1,107 @@
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "ui/dialogs/about_box.h"
+
+using flimbrel::AboutBox;
+
+namespace {
+
+// Runs `steps` on the About box once it is up; closes it if the steps did not, so a failed
+// step cannot leave the box waiting for a user.
+void whenAboutBoxOpens(std::function<void(AboutBox&)> steps)
+{
+    auto* poll = new QTimer;
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, steps] {
+        auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+        if (!box && !deadline.hasExpired()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (box) {
+            steps(*box);
+            if (box->isVisible()) {
+                box->reject();
+            }
+        }
+    });
+    poll->start(10);
+}
+
+}  // namespace
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QGuiApplication::setApplicationDisplayName("Flimbrel"); }
+
+    void showsTheCreditLineUnderTheProgramsTitle()
+    {
+        whenAboutBoxOpens([](AboutBox& box) {
+            QVERIFY(box.isModal());
+            QCOMPARE(box.windowTitle(), "Flimbrel");
+            const QList<QLabel*> labels = box.findChildren<QLabel*>();
+            QCOMPARE(labels.size(), 1);  // the text alone: no icon beside it
+            QCOMPARE(labels.first()->text(), "Flimbrel, by the Flimbrel developers, 2026");
+            QVERIFY(labels.first()->wordWrap());
+            const QScreen* screen = box.screen();
+            QVERIFY(labels.first()->width() <= screen->geometry().width() / 2);
+
+            const QList<QPushButton*> buttons = box.findChildren<QPushButton*>();
+            QCOMPARE(buttons.size(), 1);
+            QCOMPARE(buttons.first()->text(), "OK");
+            QVERIFY(buttons.first()->isDefault());
+
+            const QRect free = screen->availableGeometry();
+            QVERIFY((box.frameGeometry().center() - free.center()).manhattanLength() <= 2);
+        });
+        flimbrel::showAboutBox(nullptr);
+    }
+
+    void aLongTextWrapsAtHalfTheScreen()
+    {
+        AboutBox box(nullptr);
+        auto* label = box.findChild<QLabel*>();
+        label->setText(QString("credit ").repeated(200));
+        box.show();
+        QVERIFY(label->width() <= box.screen()->geometry().width() / 2);
+        QVERIFY(label->height() > 2 * label->fontMetrics().height());
+    }
+
+    void closes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("close box") << 0;
+    }
+
+    void closes()
+    {
+        QFETCH(int, key);
+        bool closedByThis = false;
+        whenAboutBoxOpens([&](AboutBox& box) {
+            if (key == 0) {
+                box.close();
+            } else {
+                QTest::keyClick(&box, static_cast<Qt::Key>(key));
+            }
+            closedByThis = !box.isVisible();
+        });
+        flimbrel::showAboutBox(nullptr);
+        QVERIFY(closedByThis);
+    }
+};
+
+QTEST_MAIN(AboutBoxTest)
+#include "about_box_test.moc"

@@ -1,0 +1,32 @@
+#include "ui/dialogs/frame_image.h"
+
+#include <cstdint>
+
+namespace flimbrel {
+
+namespace {
+
+void freePixels(void* pixels)
+{
+    delete[] static_cast<std::uint32_t*>(pixels);
+}
+
+}  // namespace
+
+QImage toImage(bmp::Frame frame)
+{
+    if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) {
+        return {};
+    }
+    std::uint32_t* pixels = frame.pixels.release();
+    const qsizetype bytesPerLine = static_cast<qsizetype>(frame.width) * 4;
+    QImage image(reinterpret_cast<uchar*>(pixels), frame.width, frame.height, bytesPerLine,
+                 QImage::Format_RGB32, freePixels, pixels);
+    // A null QImage never takes the cleanup function, so the pixels are still ours.
+    if (image.isNull()) {
+        freePixels(pixels);
+    }
+    return image;
+}
+
+}  // namespace flimbrel

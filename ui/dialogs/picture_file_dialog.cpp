@@ -1,0 +1,89 @@
+#include "ui/dialogs/picture_file_dialog.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <limits>
+
+#include "ui/dialogs/dialog_placement.h"
+#include "ui/dialogs/preview_pane.h"
+#include "ui/dialogs/typed_file_names.h"
+
+namespace flimbrel {
+
+namespace {
+
+// The object names Qt gives the parts of its file dialog.
+const char* const kNameBox = "fileNameEdit";
+const char* const kFileViews[] = {"listView", "treeView"};
+
+}  // namespace
+
+PictureFileDialog::PictureFileDialog(QWidget* parent, QScreen* screen)
+    : QFileDialog(parent), previewPane_(new PreviewPane(this)), screen_(screen)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    // AnyFile lets a typed name through whether or not it exists; ExistingFiles would refuse
+    // it. The views are then opened up to several files by hand.
+    setFileMode(QFileDialog::AnyFile);
+    for (const char* name : kFileViews) {
+        if (auto* view = findChild<QAbstractItemView*>(name)) {
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        }
+    }
+    // The name box holds the whole selection; Qt's default cap of 32767 characters would
+    // silently cut a long one short.
+    if (auto* nameBox = findChild<QLineEdit*>(kNameBox)) {
+        nameBox->setMaxLength(std::numeric_limits<int>::max());
+    }
+    setNameFilter("Tessark Bitmaps (*.bmp)");
+    setSizeGripEnabled(true);
+
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        grid->addWidget(previewPane_, 0, grid->columnCount(), grid->rowCount(), 1);
+    }
+    connect(this, &QFileDialog::currentChanged, previewPane_, &PreviewPane::showFile);
+}
+
+void PictureFileDialog::accept()
+{
+    auto* nameBox = findChild<QLineEdit*>(kNameBox);
+    QStringList paths = typedFilePaths(nameBox ? nameBox->text() : QString(), directory().absolutePath());
+    if (paths.isEmpty()) {
+        // Nothing in the name box, but files may still be selected in the list.
+        for (const QString& path : selectedFiles()) {
+            if (!QFileInfo(path).isDir()) {
+                paths << path;
+            }
+        }
+    }
+    if (paths.isEmpty()) {
+        return;
+    }
+    // A lone folder (or "..") is a place to go to. Qt's own accept would go to the first
+    // entry its list has selected, which need not be the folder typed.
+    if (paths.size() == 1 && QFileInfo(paths.first()).isDir()) {
+        setDirectory(QDir::cleanPath(paths.first()));
+        if (nameBox) {
+            nameBox->clear();
+        }
+        return;
+    }
+    chosenFiles_ = paths;
+    QDialog::accept();
+}
+
+void PictureFileDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    if (screen_ && !event->spontaneous()) {
+        move(thirdOfTheWayDown(frameGeometry().size(), screen_->availableGeometry()));
+    }
+}
+
+}  // namespace flimbrel

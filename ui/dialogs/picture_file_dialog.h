@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QStringList>
+
+class QScreen;
+
+namespace flimbrel {
+
+class PreviewPane;
+
+// Qt's own file dialog (not the desktop's, so a pane can be added) set up to pick frames:
+// one "*.bmp" filter, several files at once, typed names taken as typed whether or not
+// the files exist, and a picture preview at its right that follows the current file.
+class PictureFileDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    // `screen` is where the dialog is placed: a third of the way down, centred across.
+    PictureFileDialog(QWidget* parent, QScreen* screen);
+
+    // The chosen files as full paths, in the order the name box lists them.
+    QStringList chosenFiles() const { return chosenFiles_; }
+    PreviewPane* previewPane() const { return previewPane_; }
+
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PreviewPane* previewPane_;
+    QScreen* screen_;
+    QStringList chosenFiles_;
+};
+
+}  // namespace flimbrel

@@ -1,0 +1,63 @@
+#include "ui/dialogs/picture_view.h"
+
+#include <QPainter>
+
+namespace flimbrel {
+
+namespace {
+
+const char* const kNoPicture = "(None)";
+const char* const kInvalidImage = "Invalid image";
+
+}  // namespace
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent), caption_(kNoPicture) {}
+
+void PictureView::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    scaled_ = QImage();
+    caption_ = picture.isNull() ? kNoPicture : "";
+    update();
+}
+
+void PictureView::clear()
+{
+    setPicture(QImage());
+}
+
+void PictureView::showInvalid()
+{
+    setPicture(QImage());
+    caption_ = kInvalidImage;
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!picture_.isNull()) {
+        QSize target = picture_.size();
+        if (target.width() > width() || target.height() > height()) {
+            target.scale(size(), Qt::KeepAspectRatio);
+        }
+        if (target.isEmpty()) {
+            return;  // squeezed to nothing: there is no room to paint in
+        }
+        if (scaled_.size() != target) {
+            scaled_ = target == picture_.size()
+                          ? picture_
+                          : picture_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        if (!scaled_.isNull()) {
+            const QPoint topLeft((width() - target.width()) / 2, (height() - target.height()) / 2);
+            painter.drawImage(topLeft, scaled_);
+            return;
+        }
+        // Scaling a huge picture can fail for want of memory: say so instead of drawing nothing.
+        picture_ = QImage();
+        caption_ = kInvalidImage;
+    }
+    painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+}  // namespace flimbrel

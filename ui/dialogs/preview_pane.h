@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "bmp/decoder.h"
+
+class QLabel;
+class QToolButton;
+
+namespace flimbrel {
+
+class PictureView;
+
+// The pane at the right of the open dialog: a label with the picture's size, the picture
+// shrunk to fit, and a button that opens it in a window of its own. A file that cannot be
+// shown leaves the pane empty; nothing is reported.
+class PreviewPane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreviewPane(QWidget* parent = nullptr);
+
+    // Shows the file at this path, decoded with our own decoder; an empty path or a
+    // folder clears the pane.
+    void showFile(const QString& path);
+    void showFrame(bmp::Frame frame);
+    void clear();
+
+    QString labelText() const;
+    QString pictureCaption() const;
+    bool previewEnabled() const;
+
+public slots:
+    void openPreviewWindow();
+
+private:
+    QLabel* label_;
+    QToolButton* previewButton_;
+    PictureView* picture_;
+};
+
+}  // namespace flimbrel

@@ -1,0 +1,31 @@
+#include "ui/dialogs/preview_window.h"
+
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/dialogs/picture_view.h"
+
+namespace flimbrel {
+
+PreviewWindow::PreviewWindow(const QImage& picture, QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName("previewWindow");
+    setWindowTitle("Preview");
+    setSizeGripEnabled(true);
+
+    auto* view = new PictureView(this);
+    view->setObjectName("previewPicture");
+    view->setPicture(picture);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+
+    // Open at the picture's size, but never larger than most of the screen; the view shrinks it to fit.
+    QSize size = picture.size().expandedTo(QSize(100, 100));
+    if (const QScreen* screen = parent ? parent->screen() : nullptr) {
+        size = size.boundedTo(screen->availableGeometry().size() * 3 / 4);
+    }
+    resize(size);
+}
+
+}  // namespace flimbrel
