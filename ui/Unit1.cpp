@@ -1,0 +1,195 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QScrollArea>
+
+#include "core/error.h"
+
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/open_picture_dialog.h"
+#include "ui/error_report.h"
+#include "ui/shortcut_filter.h"
+#include "ui/tick_timer.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr QPoint kWindowPlace{212, 122};
+constexpr int kFontPixels = 11;
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>())
+{
+    Form1 = this;
+    ui.setupUi(this);
+    QFont font = this->font();
+    font.setPixelSize(kFontPixels);
+    setFont(font);
+    move(kWindowPlace);
+    // Labels take the width of their text, as the fallback for the original font is wider.
+    ui.Label1->adjustSize();
+    ui.Label2->adjustSize();
+    ui.ListBox1->fitWholeRows();
+    ui.ListBox2->fitWholeRows();
+    limitScrollAreaToControls();
+    bindCommands();
+    try {
+        Timer1 = std::make_unique<flimbrel::TickTimer>(
+            std::chrono::milliseconds(1),
+            [this] { flimbrel::ErrorReport::guard([this] { Timer1Timer(); }); });
+    } catch (const flimbrel::Exception& error) {
+        // Said the way the layout reader says it: the control, the property, the cause.
+        throw flimbrel::Exception("Error reading Timer1.OnTimer: " + error.message());
+    }
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::bindCommands()
+{
+    const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
+    };
+    bind(ui.Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    bind(ui.Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    bind(ui.Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    bind(ui.Start1, &QAction::triggered, &TForm1::Button1Click);
+    bind(ui.Stop1, &QAction::triggered, &TForm1::Button2Click);
+    bind(ui.LoadBMPs1, &QAction::triggered, &TForm1::LoadBMPs1Click);
+    bind(ui.ResetProgram1, &QAction::triggered, &TForm1::ResetProgram1Click);
+    bind(ui.Exit1, &QAction::triggered, &TForm1::Exit1Click);
+    bind(ui.About1, &QAction::triggered, &TForm1::About1Click);
+
+    shortcuts_ = new flimbrel::ShortcutFilter(this);
+    const struct {
+        QAction* action;
+        QKeyCombination keys;
+    } shortcuts[] = {
+        {ui.ResetProgram1, QKeyCombination(Qt::Key_F1)},
+        {ui.Exit1, QKeyCombination(Qt::Key_Escape)},
+        {ui.LoadBMPs1, QKeyCombination(Qt::ControlModifier, Qt::Key_Z)},
+        {ui.Start1, QKeyCombination(Qt::ControlModifier, Qt::Key_A)},
+        {ui.Stop1, QKeyCombination(Qt::ControlModifier, Qt::Key_S)},
+    };
+    for (const auto& shortcut : shortcuts) {
+        shortcuts_->add(shortcut.keys, shortcut.action);
+        // Shown right of the caption; registering it with Qt as well would let a focused
+        // control claim the key first.
+        shortcut.action->setText(shortcut.action->text() + QLatin1Char('\t') +
+                                 QKeySequence(shortcut.keys).toString(QKeySequence::NativeText));
+    }
+}
+
+void TForm1::limitScrollAreaToControls()
+{
+    QRect needed;
+    for (QWidget* control : ui.Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != ui.Image1)
+            needed |= control->geometry();
+    ui.Client->setMinimumSize(needed.right() + 1, needed.bottom() + 1);
+}
+
+void TForm1::loadSelection(const std::vector<std::string>& chosenFiles)
+{
+    frames_.loadSelection(chosenFiles);
+    showLists();
+}
+
+void TForm1::showLists()
+{
+    ui.ListBox1->setLines(frames_.paths());
+    ui.ListBox2->setLines(frames_.names());
+}
+
+void TForm1::Button1Click()
+{
+    sequencer_.play(frames_);
+}
+
+void TForm1::Button2Click()
+{
+    sequencer_.stop();
+}
+
+void TForm1::Button3Click()
+{
+    frames_.deleteSelected(ui.ListBox2->selectedRows());
+    showLists();
+}
+
+void TForm1::Timer1Timer()
+{
+    sequencer_.tick(frames_);
+}
+
+void TForm1::LoadBMPs1Click()
+{
+    if (const auto chosen = OpenPictureDialog1->execute(this))
+        loadSelection(*chosen);
+}
+
+void TForm1::ResetProgram1Click()
+{
+    frames_.clear();
+    ui.ListBox1->clear();
+    ui.ListBox2->clear();
+    sequencer_.reset();
+}
+
+void TForm1::Exit1Click()
+{
+    clearImage();
+    close();
+}
+
+void TForm1::About1Click()
+{
+    flimbrel::showAboutBox(this);
+}
+
+int TForm1::speed() const
+{
+    return ui.TrackBar1->value();
+}
+
+void TForm1::setSpeed(int position)
+{
+    ui.TrackBar1->setValue(position);
+}
+
+bool TForm1::loopChecked() const
+{
+    return ui.RadioButton1->isChecked();
+}
+
+void TForm1::setProgressMax(int maximum)
+{
+    ui.ProgressBar1->setMax(maximum);
+}
+
+void TForm1::setProgressPosition(int position)
+{
+    ui.ProgressBar1->setPosition(position);
+}
+
+void TForm1::setDeleteEnabled(bool enabled)
+{
+    ui.Button3->setEnabled(enabled);
+}
+
+void TForm1::showFrame(const std::string& path)
+{
+    ui.Image1->showFile(path);
+}
+
+void TForm1::clearImage()
+{
+    ui.Image1->clear();
+}

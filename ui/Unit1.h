@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/frame_list.h"
+#include "core/sequencer.h"
+#include "ui_Unit1.h"
+
+namespace flimbrel {
+class OpenPictureDialog;
+class ShortcutFilter;
+class TickTimer;
+}  // namespace flimbrel
+
+// The main window: its controls come from Unit1.ui; playback state lives in the sequencer.
+class TForm1 : public QMainWindow, private flimbrel::PlaybackControls {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The handlers, each run by a click, a shortcut or the timer through the error report.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Timer1Timer();
+    void LoadBMPs1Click();
+    void ResetProgram1Click();
+    void Exit1Click();
+    void About1Click();
+
+    // Replaces the frame list with chosen files, as a confirmed open dialog does.
+    void loadSelection(const std::vector<std::string>& chosenFiles);
+
+    const flimbrel::Sequencer& sequencer() const { return sequencer_; }
+    const flimbrel::FrameList& frames() const { return frames_; }
+    const flimbrel::TickTimer& timer() const { return *Timer1; }
+
+private:
+    int speed() const override;
+    void setSpeed(int position) override;
+    bool loopChecked() const override;
+    void setProgressMax(int maximum) override;
+    void setProgressPosition(int position) override;
+    void setDeleteEnabled(bool enabled) override;
+    void showFrame(const std::string& path) override;
+    void clearImage() override;
+
+    void bindCommands();
+    void showLists();
+    // The controls left of the image decide when scroll bars appear; the image never does.
+    void limitScrollAreaToControls();
+
+    Ui::TForm1 ui;
+    flimbrel::FrameList frames_;
+    flimbrel::Sequencer sequencer_{*this};
+    std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;
+    std::unique_ptr<flimbrel::TickTimer> Timer1;
+    flimbrel::ShortcutFilter* shortcuts_ = nullptr;
+};
+
+// The one window of the program while it exists; null when building it failed.
+extern TForm1* Form1;

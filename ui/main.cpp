@@ -1,0 +1,22 @@
+#include <QApplication>
+
+#include "ui/Unit1.h"
+#include "ui/error_report.h"
+
+int main(int argc, char* argv[])
+{
+    // The program takes no command line; Qt must not read options such as -style from it.
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
+    QApplication application(qtArgc, qtArgv);
+    try {
+        QApplication::setApplicationName(QStringLiteral("Flimbrel"));
+        TForm1 window;
+        window.show();
+        QApplication::exec();
+    } catch (...) {
+        Form1 = nullptr;
+        flimbrel::ErrorReport::reportCurrentErrorAndWait();
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QProgressBar>
+
+namespace flimbrel {
+
+// The progress bar as playback drives it: a maximum below the minimum is an error the user
+// reads, and a position outside the range is pulled into it instead of being dropped.
+class TProgressBar : public QProgressBar {
+    Q_OBJECT
+
+public:
+    explicit TProgressBar(QWidget* parent = nullptr);
+
+    // Throws "TProgressBar property out of range" when maximum < minimum().
+    void setMax(int maximum);
+    void setPosition(int position);
+};
+
+}  // namespace flimbrel
