@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bmp/decoder.h"
+#include "bmp/writer.h"
+
+namespace flimbrel::bmp::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& bytes, std::size_t at, std::uint32_t value);
+void put32(Bytes& bytes, std::size_t at, std::uint32_t value);
+Bytes prefix(Bytes bytes, std::size_t size);
+
+// The error text decode throws, or "" when it succeeds.
+std::string decodeError(std::span<const std::uint8_t> bytes);
+
+// Stored values with runs and noise, each below `limit` (limit 0: any 32-bit value).
+std::vector<std::uint32_t> sampleValues(int width, int height, std::uint64_t limit, unsigned seed);
+
+// A palette of `count` distinct colours.
+std::vector<std::uint32_t> samplePalette(int count);
+
+// The pixels a layout's values must decode to, worked out independently of the decoder.
+std::vector<std::uint32_t> expectedPixels(const BmpLayout& layout, std::span<const std::uint32_t> values);
+
+std::vector<std::uint32_t> framePixels(const Frame& frame);
+
+// Where two pixel arrays first differ, for failure messages; "" when equal.
+std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want, int width);
+
+}  // namespace flimbrel::bmp::test

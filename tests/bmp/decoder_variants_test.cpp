@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "bmp/decoder.h"
+#include "bmp_test_support.h"
+#include "bmp_variants.h"
+
+namespace flimbrel::bmp::test {
+namespace {
+
+// Every variant at sizes that give vector loops full blocks, tails and single pixels,
+// through both the processor-specific and the plain converters.
+TEST(DecodeVariants, PixelsMatchTheirStoredValues)
+{
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1, 1}, {3, 2}, {8, 3}, {37, 5}, {67, 4}, {130, 2}};
+    for (const auto& size : sizes) {
+        for (const Variant& v : allVariants(size.width, size.height)) {
+            const auto values = sampleValues(size.width, size.height, v.valueLimit, 7);
+            const Bytes file = writeBmp(v.layout, values);
+            const auto want = expectedPixels(v.layout, values);
+            const std::string where = v.name + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+            for (const auto decoder : {decode, decodePortable}) {
+                const Frame frame = decoder(file);
+                ASSERT_EQ(frame.width, size.width) << where;
+                ASSERT_EQ(frame.height, size.height) << where;
+                EXPECT_EQ(firstDifference(framePixels(frame), want, size.width), "")
+                    << where << (decoder == decode ? " (detected)" : " (portable)");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flimbrel::bmp::test
