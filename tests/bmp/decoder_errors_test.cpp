@@ -1,96 +1,130 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <climits>
 
 #include "bmp/decoder.h"
-#include "core/error.h"
+#include "bmp_test_support.h"
 
-namespace flimbrel::bmp {
+namespace flimbrel::bmp::test {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+constexpr const char* readError = "Stream read error";
+constexpr const char* notValid = "Bitmap image is not valid";
 
-void put16(Bytes& b, std::size_t at, std::uint32_t v)
+// A 2 × 2 8-bit file with a 4-colour table: 14 + 40 header bytes, 16 table bytes, two 4-byte rows.
+Bytes smallIndexed()
 {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = 2;
+    layout.bitsPerPixel = 8;
+    layout.palette = samplePalette(4);
+    layout.coloursUsed = 4;
+    return writeBmp(layout, std::vector<std::uint32_t>{0, 1, 2, 3});
 }
 
-void put32(Bytes& b, std::size_t at, std::uint32_t v)
+Bytes smallFields()
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.bitsPerPixel = 16;
+    layout.storage = Storage::BitFields;
+    layout.masks = {0xf800, 0x07e0, 0x001f};
+    return writeBmp(layout, std::vector<std::uint32_t>{1, 2});
 }
 
-// A 2 × 2 24-bit file: 14-byte file header, 40-byte info header, two 8-byte rows.
-Bytes small24()
+Bytes with32(Bytes bytes, std::size_t at, std::uint32_t value)
 {
-    Bytes b(14 + 40 + 16, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    put32(b, 10, 54);
-    put32(b, 14, 40);
-    put32(b, 18, 2);   // width
-    put32(b, 22, 2);   // height
-    put16(b, 26, 1);   // planes
-    put16(b, 28, 24);  // bits per pixel
-    // Bottom row: blue, green; top row: red, white.
-    const std::uint8_t rows[] = {255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0};
-    std::copy(std::begin(rows), std::end(rows), b.begin() + 54);
-    return b;
+    put32(bytes, at, value);
+    return bytes;
 }
 
-Bytes prefix(Bytes b, std::size_t n)
+Bytes with16(Bytes bytes, std::size_t at, std::uint32_t value)
 {
-    b.resize(n);
-    return b;
+    put16(bytes, at, value);
+    return bytes;
 }
 
-std::string errorOf(const Bytes& b)
-{
-    try {
-        decode(b);
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "";
-}
+// Offsets in a file with a 40-byte header.
+constexpr std::size_t infoSizeAt = 14, widthAt = 18, heightAt = 22, planesAt = 26, bitsAt = 28,
+                      compressionAt = 30, coloursUsedAt = 46;
 
-TEST(Decode, SmallRgb24IsUpright)
+TEST(DecodeErrors, ExactTexts)
 {
-    const Frame f = decode(small24());
-    ASSERT_EQ(f.width, 2);
-    ASSERT_EQ(f.height, 2);
-    EXPECT_EQ(f.pixels[0], 0xffff0000u);
-    EXPECT_EQ(f.pixels[1], 0xffffffffu);
-    EXPECT_EQ(f.pixels[2], 0xff0000ffu);
-    EXPECT_EQ(f.pixels[3], 0xff00ff00u);
-}
+    Bytes notBm = smallIndexed();
+    notBm[1] = 'A';
+    BmpLayout rle;
+    rle.width = 2;
+    rle.height = 2;
+    rle.bitsPerPixel = 8;
+    rle.storage = Storage::RunLength;
+    rle.topDown = true;
+    rle.palette = samplePalette(2);
+    const Bytes topDownRle = writeBmp(rle, std::vector<std::uint32_t>{0, 1, 1, 0});
 
-TEST(Decode, ErrorTable)
-{
-    struct Case {
+    const struct Case {
         const char* name;
         Bytes bytes;
         const char* error;
-    };
-    auto notBm = small24();
-    notBm[1] = 'A';
-    auto planes = small24();
-    put16(planes, 26, 2);
-    std::vector<Case> cases = {
-        {"one byte", Bytes{'B'}, "Stream read error"},
-        {"thirteen bytes", prefix(small24(), 13), "Stream read error"},
-        {"not BM", notBm, "Bitmap image is not valid"},
-        {"planes 2", planes, "Bitmap image is not valid"},
-        {"ends inside info header", prefix(small24(), 30), "Stream read error"},
+    } cases[] = {
+        {"1 byte", Bytes{'B'}, readError},
+        {"13 bytes", prefix(smallIndexed(), 13), readError},
+        {"13 bytes, not BM", Bytes(13, 'x'), readError},
+        {"not BM", notBm, notValid},
+        {"file header only", prefix(smallIndexed(), 14), readError},
+        {"ends inside the header size", prefix(smallIndexed(), 17), readError},
+        {"ends inside the info header", prefix(smallIndexed(), 40), readError},
+        {"ends inside an OS/2 header", prefix(with32(smallIndexed(), infoSizeAt, 12), 20), readError},
+        {"header size past the end", with32(smallIndexed(), infoSizeAt, 0xffffffff), readError},
+        {"unknown header size", with32(smallIndexed(), infoSizeAt, 20), notValid},
+        {"planes 0", with16(smallIndexed(), planesAt, 0), notValid},
+        {"planes 2", with16(smallIndexed(), planesAt, 2), notValid},
+        {"2 bits per pixel", with16(smallIndexed(), bitsAt, 2), notValid},
+        {"RLE8 at 4 bits", with32(with16(smallIndexed(), bitsAt, 4), compressionAt, 1), notValid},
+        {"RLE4 at 8 bits", with32(smallIndexed(), compressionAt, 2), notValid},
+        {"bit fields at 8 bits", with32(smallIndexed(), compressionAt, 3), notValid},
+        {"JPEG compression", with32(smallIndexed(), compressionAt, 4), notValid},
+        {"ends inside the colour table", prefix(smallIndexed(), 14 + 40 + 15), readError},
+        {"ends inside the masks", prefix(smallFields(), 14 + 40 + 11), readError},
+        {"mask with a hole", with32(smallFields(), 54, 0xf0f0), notValid},
+        {"257 colours", with32(smallIndexed(), coloursUsedAt, 257), notValid},
+        {"colour count wraps", with32(smallIndexed(), coloursUsedAt, 0x40000001), notValid},
+        {"negative width", with32(smallIndexed(), widthAt, 0xfffffffe), notValid},
+        {"2^28 + 1 pixels", with32(with32(smallIndexed(), widthAt, 16385), heightAt, 16384), notValid},
+        {"largest sizes", with32(with32(smallIndexed(), widthAt, INT_MAX), heightAt, INT_MAX), notValid},
+        {"height INT_MIN", with32(smallIndexed(), heightAt, 0x80000000), notValid},
+        {"top-down run-length", topDownRle, notValid},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorOf(c.bytes), c.error) << c.name;
+        EXPECT_EQ(decodeError(c.bytes), c.error) << c.name;
+}
+
+TEST(DecodeErrors, EmptyAndZeroSizedFilesAreEmptyFrames)
+{
+    const struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"0 bytes", {}},
+        {"width 0", with32(smallIndexed(), widthAt, 0)},
+        {"height 0", with32(smallIndexed(), heightAt, 0)},
+    };
+    for (const auto& c : cases) {
+        const Frame frame = decode(c.bytes);
+        EXPECT_EQ(frame.width, 0) << c.name;
+        EXPECT_EQ(frame.height, 0) << c.name;
+        EXPECT_EQ(frame.pixels, nullptr) << c.name;
+    }
+}
+
+// The largest frame allowed is decoded (cut short, so mostly black), not refused.
+TEST(DecodeErrors, LargestAllowedSizeIsDecoded)
+{
+    const Frame frame = decode(with32(with32(smallIndexed(), widthAt, 16384), heightAt, 16384));
+    EXPECT_EQ(frame.width, 16384);
+    EXPECT_EQ(frame.pixels[0], 0xff000000u);
 }
 
 }  // namespace
-}  // namespace flimbrel::bmp
+}  // namespace flimbrel::bmp::test
