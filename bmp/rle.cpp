@@ -73,47 +73,63 @@ void fillRun(std::uint32_t* dst, int count, std::uint32_t first, std::uint32_t s
         dst[i] = first;
 }
 
-void decodeRun(Canvas& canvas, const std::uint32_t* palette, bool fourBit, int count, std::uint8_t value)
+template <bool fourBit>
+void decodeRun(Canvas& canvas, const std::uint32_t* palette, int count, std::uint8_t value)
 {
     const int fits = std::min(count, canvas.roomInRow());
-    const std::uint32_t first = palette[fourBit ? value >> 4 : value];
-    const std::uint32_t second = palette[fourBit ? value & 0x0fu : value];
-    fillRun(canvas.claim(fits), fits, first, second);
+    if constexpr (fourBit)
+        fillRun(canvas.claim(fits), fits, palette[value >> 4], palette[value & 0x0fu]);
+    else
+        std::fill_n(canvas.claim(fits), fits, palette[value]);
 }
 
-}  // namespace
-
-void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, std::uint32_t* pixels)
+// Writes `count` pixels stored one a byte (RLE8) or two a byte, high nibble first (RLE4).
+template <bool fourBit>
+void copyAbsolute(const std::uint8_t* src, std::uint32_t* dst, int count, const std::uint32_t* palette)
 {
-    Canvas canvas(pixels, header.width, header.height);
-    const bool fourBit = header.encoding == Encoding::Rle4;
-    const std::uint32_t* palette = header.palette.data();
+    if constexpr (fourBit) {
+        int i = 0;
+        for (; i + 1 < count; i += 2, ++src) {
+            dst[i] = palette[*src >> 4];
+            dst[i + 1] = palette[*src & 0x0fu];
+        }
+        if (i < count)
+            dst[i] = palette[*src >> 4];
+    } else {
+        for (int i = 0; i < count; ++i)
+            dst[i] = palette[src[i]];
+    }
+}
+
+template <bool fourBit>
+void decodeCodes(std::span<const std::uint8_t> data, const std::uint32_t* palette, Canvas& canvas, int width,
+                 int height)
+{
     std::size_t at = 0;
     const std::size_t size = data.size();
-
     while (canvas.insideImage() && size - at >= 2) {
         const int first = data[at];
         const int second = data[at + 1];
         at += 2;
         if (first > 0) {
             const bool leaves = first > canvas.roomInRow();
-            decodeRun(canvas, palette, fourBit, first, static_cast<std::uint8_t>(second));
+            decodeRun<fourBit>(canvas, palette, first, static_cast<std::uint8_t>(second));
             if (leaves)
-                break;
+                return;
             continue;
         }
         if (second == 0) {  // end of line
             canvas.skipTo(0, canvas.y() + 1);
         } else if (second == 1) {  // end of bitmap
-            break;
+            return;
         } else if (second == 2) {  // delta: move right and up
             if (size - at < 2)
-                break;
+                return;
             const int newX = canvas.x() + data[at];
             const int newY = canvas.y() + data[at + 1];
             at += 2;
-            if (newX > header.width || newY >= header.height)
-                break;
+            if (newX > width || newY >= height)
+                return;
             canvas.skipTo(newX, newY);
         } else {  // absolute run of `second` pixels, padded to a 16-bit boundary
             const int count = second;
@@ -121,18 +137,25 @@ void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, st
             const std::size_t available = size - at;
             const int fits = std::min(count, canvas.roomInRow());
             // Pixels whose bytes are missing are left to the final fill, like any data cut short.
-            const int present = static_cast<int>(std::min<std::size_t>(
-                static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
-            std::uint32_t* dst = canvas.claim(present);
-            for (int i = 0; i < present; ++i) {
-                const std::uint8_t byte = data[at + static_cast<std::size_t>(fourBit ? i / 2 : i)];
-                dst[i] = palette[fourBit ? ((i % 2) ? byte & 0x0fu : byte >> 4) : byte];
-            }
+            const int present =
+                static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
+            copyAbsolute<fourBit>(data.data() + at, canvas.claim(present), present, palette);
             if (present < count)
-                break;
+                return;
             at += std::min(available, bytes + (bytes & 1));
         }
     }
+}
+
+}  // namespace
+
+void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, std::uint32_t* pixels)
+{
+    Canvas canvas(pixels, header.width, header.height);
+    if (header.encoding == Encoding::Rle4)
+        decodeCodes<true>(data, header.palette.data(), canvas, header.width, header.height);
+    else
+        decodeCodes<false>(data, header.palette.data(), canvas, header.width, header.height);
     canvas.finish();
 }
 

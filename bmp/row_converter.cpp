@@ -13,15 +13,9 @@ bool isPlainBgrx(const std::array<ChannelMask, 3>& masks)
     return isMask(masks[0], 0xff0000) && isMask(masks[1], 0x00ff00) && isMask(masks[2], 0x0000ff);
 }
 
-std::vector<std::uint32_t> makeTable16(const std::array<ChannelMask, 3>& masks)
+bool channelsFitInByte(const std::array<ChannelMask, 3>& masks)
 {
-    std::vector<std::uint32_t> table(65536);
-    const auto channel = [](std::uint32_t v, const ChannelMask& m) {
-        return scaleChannel((v & m.mask) >> m.shift, m.bits);
-    };
-    for (std::uint32_t v = 0; v < table.size(); ++v)
-        table[v] = 0xff000000u | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) | channel(v, masks[2]);
-    return table;
+    return masks[0].bits <= 8 && masks[1].bits <= 8 && masks[2].bits <= 8;
 }
 
 RowConverter portableConverter(const ImageHeader& header)
@@ -34,11 +28,13 @@ RowConverter portableConverter(const ImageHeader& header)
         case 8:
             return portable::indexed8;
         case 16:
-            return portable::table16;
+            return channelsFitInByte(header.masks) ? portable::masked16 : portable::wideMasked16;
         case 24:
             return portable::bgr24;
         default:
-            return isPlainBgrx(header.masks) ? portable::bgrx32 : portable::masked32;
+            if (isPlainBgrx(header.masks))
+                return portable::bgrx32;
+            return channelsFitInByte(header.masks) ? portable::masked32 : portable::wideMasked32;
     }
 }
 
@@ -60,8 +56,13 @@ RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu)
     RowDecoder decoder;
     decoder.format.palette = header.palette.data();
     decoder.format.masks = header.masks;
-    if (header.bitsPerPixel == 16)
-        decoder.format.table16 = makeTable16(header.masks);
+    if (channelsFitInByte(header.masks)) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int bits = header.masks[c].bits;
+            for (std::uint32_t v = 0; v < (1u << bits); ++v)
+                decoder.format.scaled[c][v] = static_cast<std::uint8_t>(scaleChannel(v, bits));
+        }
+    }
     decoder.convert = portableConverter(header);
     if (cpu == Cpu::Detect) {
         if (RowConverter fast = x86::fastConverter(header, decoder.convert))

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "bmp/header.h"
 
@@ -12,8 +11,8 @@ namespace flimbrel::bmp {
 struct PixelFormat {
     const std::uint32_t* palette = nullptr;  // 256 entries
     std::array<ChannelMask, 3> masks{};
-    // 16-bit pixels: every possible value already converted.
-    std::vector<std::uint32_t> table16;
+    // Channels of at most 8 bits: every value of each already scaled to 8 bits.
+    std::array<std::array<std::uint8_t, 256>, 3> scaled{};
 };
 
 // Converts `count` stored pixels starting at `src` (whole bytes; rows start on a byte).

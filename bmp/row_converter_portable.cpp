@@ -65,22 +65,62 @@ void bgrx32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelF
         dst[x] = opaque | load32(src);
 }
 
-void table16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+namespace {
+
+template <int bytesPerPixel>
+std::uint32_t loadPixel(const std::uint8_t* p)
 {
-    const std::uint32_t* table = format.table16.data();
-    for (int x = 0; x < count; ++x, src += 2)
-        dst[x] = table[src[0] | (src[1] << 8)];
+    if constexpr (bytesPerPixel == 2)
+        return static_cast<std::uint32_t>(p[0] | p[1] << 8);
+    else
+        return load32(p);
 }
 
-void masked32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+template <int bytesPerPixel>
+void maskedSmall(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
 {
     const auto& [red, green, blue] = format.masks;
-    for (int x = 0; x < count; ++x, src += 4) {
-        const std::uint32_t v = load32(src);
+    const auto& [redScale, greenScale, blueScale] = format.scaled;
+    for (int x = 0; x < count; ++x, src += bytesPerPixel) {
+        const std::uint32_t v = loadPixel<bytesPerPixel>(src);
+        dst[x] = opaque | std::uint32_t{redScale[(v & red.mask) >> red.shift]} << 16 |
+                 std::uint32_t{greenScale[(v & green.mask) >> green.shift]} << 8 |
+                 blueScale[(v & blue.mask) >> blue.shift];
+    }
+}
+
+template <int bytesPerPixel>
+void maskedWide(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    const auto& [red, green, blue] = format.masks;
+    for (int x = 0; x < count; ++x, src += bytesPerPixel) {
+        const std::uint32_t v = loadPixel<bytesPerPixel>(src);
         dst[x] = opaque | (scaleChannel((v & red.mask) >> red.shift, red.bits) << 16) |
                  (scaleChannel((v & green.mask) >> green.shift, green.bits) << 8) |
                  scaleChannel((v & blue.mask) >> blue.shift, blue.bits);
     }
+}
+
+}  // namespace
+
+void masked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    maskedSmall<2>(src, dst, count, format);
+}
+
+void masked32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    maskedSmall<4>(src, dst, count, format);
+}
+
+void wideMasked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    maskedWide<2>(src, dst, count, format);
+}
+
+void wideMasked32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    maskedWide<4>(src, dst, count, format);
 }
 
 }  // namespace flimbrel::bmp::portable

@@ -10,7 +10,11 @@ void indexed4(const std::uint8_t* src, std::uint32_t* dst, int count, const Pixe
 void indexed8(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
 void bgr24(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
 void bgrx32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
-void table16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
+// Bit fields with channels of at most 8 bits, scaled through the format's small tables.
+void masked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
 void masked32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
+// Bit fields with a wider channel, scaled by arithmetic.
+void wideMasked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
+void wideMasked32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
 
 }  // namespace flimbrel::bmp::portable

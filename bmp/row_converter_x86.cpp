@@ -1,7 +1,185 @@
 #include "bmp/row_converter_x86.h"
 
+#include "bmp/row_converter_portable.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#define FLIMBREL_AVX2 __attribute__((target("avx2")))
+
+namespace flimbrel::bmp::x86 {
+namespace {
+
+// Each converter runs whole vectors while the source bytes they load are all inside the
+// `count` pixels (the row may be the last thing in a file cut short), then hands the
+// tail to the plain converter.
+
+
+FLIMBREL_AVX2 void storeu(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+FLIMBREL_AVX2 void bgrx32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x + 32));
+        storeu(dst + x, _mm256_or_si256(a, opaque));
+        storeu(dst + x + 8, _mm256_or_si256(b, opaque));
+    }
+    portable::bgrx32(src + 4 * x, dst + x, count - x, format);
+}
+
+// Eight pixels from 24 bytes: spread the two 12-byte halves to the two 128-bit lanes,
+// then one byte shuffle puts B, G, R in place and a fourth byte for alpha.
+FLIMBREL_AVX2 __m256i bgr24Eight(const std::uint8_t* src, __m256i spread, __m256i shuffle, __m256i opaque)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    return _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, spread), shuffle), opaque);
+}
+
+FLIMBREL_AVX2 void bgr24(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i shuffle = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    // The second load of a step reads 32 bytes from pixel x + 8: up to byte 3x + 56.
+    for (; x + 19 <= count; x += 16) {
+        storeu(dst + x, bgr24Eight(src + 3 * x, spread, shuffle, opaque));
+        storeu(dst + x + 8, bgr24Eight(src + 3 * x + 24, spread, shuffle, opaque));
+    }
+    portable::bgr24(src + 3 * x, dst + x, count - x, format);
+}
+
+// Each stored bit picks one of the two palette entries, eight pixels a byte.
+FLIMBREL_AVX2 void indexed1(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    const __m256i zero = _mm256_set1_epi32(static_cast<int>(format.palette[0]));
+    const __m256i one = _mm256_set1_epi32(static_cast<int>(format.palette[1]));
+    const __m256i bits = _mm256_setr_epi32(128, 64, 32, 16, 8, 4, 2, 1);
+    int x = 0;
+    for (; x + 8 <= count; x += 8, ++src) {
+        const __m256i set = _mm256_and_si256(_mm256_set1_epi32(*src), bits);
+        storeu(dst + x, _mm256_blendv_epi8(zero, one, _mm256_cmpeq_epi32(set, bits)));
+    }
+    portable::indexed1(src, dst + x, count - x, format);
+}
+
+// A channel of at most 8 bits scaled with 16-bit arithmetic: ((v * multiplier) + add) >> shift
+// equals the rounded v * 255 / max for every v. Found once per width by trying, and checked.
+struct Scale16 {
+    std::uint16_t multiplier = 0;
+    std::uint16_t add = 0;
+    int shift = 0;
+    bool found = false;
+};
+
+Scale16 findScale16(int bits)
+{
+    const std::uint32_t max = (1u << bits) - 1;
+    for (int shift = 0; shift <= 8; ++shift) {
+        const std::uint32_t ideal = (255u << shift) / max;
+        for (std::uint32_t multiplier = ideal; multiplier <= ideal + 1; ++multiplier) {
+            for (std::uint32_t add = 0; add < (1u << shift) || add == 0; ++add) {
+                if (max * multiplier + add > 0xffff)
+                    break;
+                bool exact = true;
+                for (std::uint32_t v = 0; v <= max && exact; ++v)
+                    exact = ((v * multiplier + add) >> shift) == scaleChannel(v, bits);
+                if (exact)
+                    return {static_cast<std::uint16_t>(multiplier), static_cast<std::uint16_t>(add), shift, true};
+            }
+        }
+    }
+    return {};
+}
+
+const Scale16& scale16(int bits)
+{
+    static const auto table = [] {
+        std::array<Scale16, 9> t{};
+        for (int b = 1; b <= 8; ++b)
+            t[static_cast<std::size_t>(b)] = findScale16(b);
+        return t;
+    }();
+    return table[static_cast<std::size_t>(bits)];
+}
+
+bool vectorFriendly16(const std::array<ChannelMask, 3>& masks)
+{
+    for (const ChannelMask& m : masks) {
+        if (m.bits > 8 || m.mask > 0xffff || (m.bits > 0 && !scale16(m.bits).found))
+            return false;
+    }
+    return true;
+}
+
+FLIMBREL_AVX2 __m256i channel16(__m256i pixels, const ChannelMask& mask)
+{
+    if (mask.bits == 0)
+        return _mm256_setzero_si256();
+    const Scale16& s = scale16(mask.bits);
+    const __m256i value = _mm256_and_si256(_mm256_srl_epi16(pixels, _mm_cvtsi32_si128(mask.shift)),
+                                           _mm256_set1_epi16(static_cast<short>((1 << mask.bits) - 1)));
+    const __m256i scaled = _mm256_add_epi16(_mm256_mullo_epi16(value, _mm256_set1_epi16(static_cast<short>(s.multiplier))),
+                                            _mm256_set1_epi16(static_cast<short>(s.add)));
+    return _mm256_srl_epi16(scaled, _mm_cvtsi32_si128(s.shift));
+}
+
+// Sixteen 16-bit pixels a step, each channel extracted and scaled in 16-bit lanes.
+FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    const auto& [red, green, blue] = format.masks;
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(0xff00));
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
+        const __m256i blueGreen =
+            _mm256_or_si256(channel16(pixels, blue), _mm256_slli_epi16(channel16(pixels, green), 8));
+        const __m256i redAlpha = _mm256_or_si256(channel16(pixels, red), alpha);
+        const __m256i low = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3, 8-11
+        const __m256i high = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7, 12-15
+        storeu(dst + x, _mm256_permute2x128_si256(low, high, 0x20));
+        storeu(dst + x + 8, _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    portable::masked16(src + 2 * x, dst + x, count - x, format);
+}
+
+bool isPlainBgrx(const std::array<ChannelMask, 3>& masks)
+{
+    return masks[0].mask == 0xff0000 && masks[1].mask == 0x00ff00 && masks[2].mask == 0x0000ff;
+}
+
+}  // namespace
+
+RowConverter fastConverter(const ImageHeader& header, RowConverter)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        return nullptr;
+    switch (header.bitsPerPixel) {
+        case 1:
+            return indexed1;
+        case 16:
+            return vectorFriendly16(header.masks) ? masked16 : nullptr;
+        case 24:
+            return bgr24;
+        case 32:
+            return isPlainBgrx(header.masks) ? bgrx32 : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace flimbrel::bmp::x86
+
+#else
+
 namespace flimbrel::bmp::x86 {
 
 RowConverter fastConverter(const ImageHeader&, RowConverter) { return nullptr; }
 
 }  // namespace flimbrel::bmp::x86
+
+#endif
