@@ -1,7 +1,9 @@
 #include "bmp/rle.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace flimbrel::bmp {
 namespace {
@@ -73,37 +75,54 @@ void fillRun(std::uint32_t* dst, int count, std::uint32_t first, std::uint32_t s
         dst[i] = first;
 }
 
+// Short runs are the common case in photo-like data. Writing a fixed block of pixels for
+// them, whatever their length, costs fewer mispredicted branches than an exact loop; the
+// surplus lies ahead of the decoding position, which every later code or the final fill
+// overwrites, so it never shows.
+constexpr int shortRun = 8;
+constexpr int shortAbsolute = 16;
+
+struct Palette {
+    const std::uint32_t* colours;           // 256 entries
+    std::array<std::uint64_t, 256> pairs;  // RLE4: both pixels of a byte, left one low
+};
+
 template <bool fourBit>
-void decodeRun(Canvas& canvas, const std::uint32_t* palette, int count, std::uint8_t value)
+void decodeRun(Canvas& canvas, const Palette& palette, int count, std::uint8_t value)
 {
-    const int fits = std::min(count, canvas.roomInRow());
-    if constexpr (fourBit)
-        fillRun(canvas.claim(fits), fits, palette[value >> 4], palette[value & 0x0fu]);
-    else
-        std::fill_n(canvas.claim(fits), fits, palette[value]);
+    const int room = canvas.roomInRow();
+    const std::uint32_t first = palette.colours[fourBit ? value >> 4 : value];
+    const std::uint32_t second = palette.colours[fourBit ? value & 0x0fu : value];
+    if (count <= shortRun && room >= shortRun) {
+        std::uint32_t* dst = canvas.claim(count);
+        for (int i = 0; i < shortRun; i += 2) {
+            dst[i] = first;
+            dst[i + 1] = second;
+        }
+        return;
+    }
+    const int fits = std::min(count, room);
+    fillRun(canvas.claim(fits), fits, first, second);
 }
 
 // Writes `count` pixels stored one a byte (RLE8) or two a byte, high nibble first (RLE4).
 template <bool fourBit>
-void copyAbsolute(const std::uint8_t* src, std::uint32_t* dst, int count, const std::uint32_t* palette)
+void copyAbsolute(const std::uint8_t* src, std::uint32_t* dst, int count, const Palette& palette)
 {
     if constexpr (fourBit) {
         int i = 0;
-        for (; i + 1 < count; i += 2, ++src) {
-            dst[i] = palette[*src >> 4];
-            dst[i + 1] = palette[*src & 0x0fu];
-        }
+        for (; i + 1 < count; i += 2, ++src)
+            std::memcpy(dst + i, &palette.pairs[*src], sizeof(std::uint64_t));
         if (i < count)
-            dst[i] = palette[*src >> 4];
+            dst[i] = palette.colours[*src >> 4];
     } else {
         for (int i = 0; i < count; ++i)
-            dst[i] = palette[src[i]];
+            dst[i] = palette.colours[src[i]];
     }
 }
 
 template <bool fourBit>
-void decodeCodes(std::span<const std::uint8_t> data, const std::uint32_t* palette, Canvas& canvas, int width,
-                 int height)
+void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Canvas& canvas, int width, int height)
 {
     std::size_t at = 0;
     const std::size_t size = data.size();
@@ -135,7 +154,14 @@ void decodeCodes(std::span<const std::uint8_t> data, const std::uint32_t* palett
             const int count = second;
             const std::size_t bytes = fourBit ? static_cast<std::size_t>(count + 1) / 2 : static_cast<std::size_t>(count);
             const std::size_t available = size - at;
-            const int fits = std::min(count, canvas.roomInRow());
+            const int room = canvas.roomInRow();
+            constexpr std::size_t shortBytes = fourBit ? shortAbsolute / 2 : shortAbsolute;
+            if (count <= shortAbsolute && room >= shortAbsolute && available >= shortBytes) {
+                copyAbsolute<fourBit>(data.data() + at, canvas.claim(count), shortAbsolute, palette);
+                at += bytes + (bytes & 1);
+                continue;
+            }
+            const int fits = std::min(count, room);
             // Pixels whose bytes are missing are left to the final fill, like any data cut short.
             const int present =
                 static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
@@ -152,10 +178,14 @@ void decodeCodes(std::span<const std::uint8_t> data, const std::uint32_t* palett
 void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, std::uint32_t* pixels)
 {
     Canvas canvas(pixels, header.width, header.height);
-    if (header.encoding == Encoding::Rle4)
-        decodeCodes<true>(data, header.palette.data(), canvas, header.width, header.height);
-    else
-        decodeCodes<false>(data, header.palette.data(), canvas, header.width, header.height);
+    Palette palette{header.palette.data(), {}};
+    if (header.encoding == Encoding::Rle4) {
+        for (std::uint32_t byte = 0; byte < 256; ++byte)
+            palette.pairs[byte] = std::uint64_t{header.palette[byte >> 4]} | std::uint64_t{header.palette[byte & 0x0fu]} << 32;
+        decodeCodes<true>(data, palette, canvas, header.width, header.height);
+    } else {
+        decodeCodes<false>(data, palette, canvas, header.width, header.height);
+    }
     canvas.finish();
 }
 

@@ -56,6 +56,11 @@ RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu)
     RowDecoder decoder;
     decoder.format.palette = header.palette.data();
     decoder.format.masks = header.masks;
+    if (header.bitsPerPixel == 4) {
+        for (std::uint32_t byte = 0; byte < 256; ++byte)
+            decoder.format.pairs[byte] = std::uint64_t{header.palette[byte >> 4]} |
+                                         std::uint64_t{header.palette[byte & 0x0fu]} << 32;
+    }
     if (channelsFitInByte(header.masks)) {
         for (std::size_t c = 0; c < 3; ++c) {
             const int bits = header.masks[c].bits;

@@ -13,6 +13,8 @@ struct PixelFormat {
     std::array<ChannelMask, 3> masks{};
     // Channels of at most 8 bits: every value of each already scaled to 8 bits.
     std::array<std::array<std::uint8_t, 256>, 3> scaled{};
+    // 4 bits per pixel: both pixels of every byte value, left pixel in the low half.
+    std::array<std::uint64_t, 256> pairs{};
 };
 
 // Converts `count` stored pixels starting at `src` (whole bytes; rows start on a byte).

@@ -34,15 +34,12 @@ void indexed1(const std::uint8_t* src, std::uint32_t* dst, int count, const Pixe
 
 void indexed4(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
 {
-    const std::uint32_t* palette = format.palette;
+    const std::uint64_t* pairs = format.pairs.data();
     int x = 0;
-    for (; x + 2 <= count; x += 2) {
-        const unsigned byte = *src++;
-        dst[x] = palette[byte >> 4];
-        dst[x + 1] = palette[byte & 0x0fu];
-    }
+    for (; x + 2 <= count; x += 2)
+        std::memcpy(dst + x, &pairs[*src++], sizeof(std::uint64_t));  // little-endian: left pixel first
     if (x < count)
-        dst[x] = palette[*src >> 4];
+        dst[x] = format.palette[*src >> 4];
 }
 
 void indexed8(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)

@@ -116,29 +116,42 @@ bool vectorFriendly16(const std::array<ChannelMask, 3>& masks)
     return true;
 }
 
-FLIMBREL_AVX2 __m256i channel16(__m256i pixels, const ChannelMask& mask)
+// The constants that extract and scale one channel, set up once per row.
+struct Channel16 {
+    __m128i shiftIn;
+    __m256i max;
+    __m256i multiplier;
+    __m256i add;
+    __m128i shiftOut;
+};
+
+FLIMBREL_AVX2 Channel16 channel16(const ChannelMask& mask)
 {
-    if (mask.bits == 0)
-        return _mm256_setzero_si256();
-    const Scale16& s = scale16(mask.bits);
-    const __m256i value = _mm256_and_si256(_mm256_srl_epi16(pixels, _mm_cvtsi32_si128(mask.shift)),
-                                           _mm256_set1_epi16(static_cast<short>((1 << mask.bits) - 1)));
-    const __m256i scaled = _mm256_add_epi16(_mm256_mullo_epi16(value, _mm256_set1_epi16(static_cast<short>(s.multiplier))),
-                                            _mm256_set1_epi16(static_cast<short>(s.add)));
-    return _mm256_srl_epi16(scaled, _mm_cvtsi32_si128(s.shift));
+    // A missing channel: multiplying by 0 makes it 0.
+    const Scale16 s = mask.bits == 0 ? Scale16{} : scale16(mask.bits);
+    return {_mm_cvtsi32_si128(mask.shift), _mm256_set1_epi16(static_cast<short>((1 << mask.bits) - 1)),
+            _mm256_set1_epi16(static_cast<short>(s.multiplier)), _mm256_set1_epi16(static_cast<short>(s.add)),
+            _mm_cvtsi32_si128(s.shift)};
+}
+
+[[gnu::always_inline]] FLIMBREL_AVX2 inline __m256i scaled16(__m256i pixels, const Channel16& c)
+{
+    const __m256i value = _mm256_and_si256(_mm256_srl_epi16(pixels, c.shiftIn), c.max);
+    return _mm256_srl_epi16(_mm256_add_epi16(_mm256_mullo_epi16(value, c.multiplier), c.add), c.shiftOut);
 }
 
 // Sixteen 16-bit pixels a step, each channel extracted and scaled in 16-bit lanes.
 FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
 {
-    const auto& [red, green, blue] = format.masks;
+    const Channel16 red = channel16(format.masks[0]);
+    const Channel16 green = channel16(format.masks[1]);
+    const Channel16 blue = channel16(format.masks[2]);
     const __m256i alpha = _mm256_set1_epi16(static_cast<short>(0xff00));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
-        const __m256i blueGreen =
-            _mm256_or_si256(channel16(pixels, blue), _mm256_slli_epi16(channel16(pixels, green), 8));
-        const __m256i redAlpha = _mm256_or_si256(channel16(pixels, red), alpha);
+        const __m256i blueGreen = _mm256_or_si256(scaled16(pixels, blue), _mm256_slli_epi16(scaled16(pixels, green), 8));
+        const __m256i redAlpha = _mm256_or_si256(scaled16(pixels, red), alpha);
         const __m256i low = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3, 8-11
         const __m256i high = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7, 12-15
         storeu(dst + x, _mm256_permute2x128_si256(low, high, 0x20));
