@@ -67,6 +67,22 @@ FLIMBREL_AVX2 void indexed1(const std::uint8_t* src, std::uint32_t* dst, int cou
     portable::indexed1(src, dst + x, count - x, format);
 }
 
+// Palette lookups eight at a time with gathers, which keep more loads in flight than a
+// scalar loop does.
+FLIMBREL_AVX2 void indexed8(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+{
+    const auto* palette = reinterpret_cast<const int*>(format.palette);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m256i low = _mm256_cvtepu8_epi32(bytes);
+        const __m256i high = _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8));
+        storeu(dst + x, _mm256_i32gather_epi32(palette, low, 4));
+        storeu(dst + x + 8, _mm256_i32gather_epi32(palette, high, 4));
+    }
+    portable::indexed8(src + x, dst + x, count - x, format);
+}
+
 // A channel of at most 8 bits scaled with 16-bit arithmetic: ((v * multiplier) + add) >> shift
 // equals the rounded v * 255 / max for every v. Found once per width by trying, and checked.
 struct Scale16 {
@@ -174,6 +190,8 @@ RowConverter fastConverter(const ImageHeader& header, RowConverter)
     switch (header.bitsPerPixel) {
         case 1:
             return indexed1;
+        case 8:
+            return indexed8;
         case 16:
             return vectorFriendly16(header.masks) ? masked16 : nullptr;
         case 24:
