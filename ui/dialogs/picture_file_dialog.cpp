@@ -45,7 +45,11 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, QScreen* screen)
     setSizeGripEnabled(true);
 
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-        grid->addWidget(previewPane_, 0, grid->columnCount(), grid->rowCount(), 1);
+        const int column = grid->columnCount();
+        grid->addWidget(previewPane_, 0, column, grid->rowCount(), 1);
+        grid->setColumnStretch(column, 0);
+        // Widen the dialog by the pane, so the list keeps the room it had without it.
+        resize(width() + previewPane_->sizeHint().width() + grid->horizontalSpacing(), height());
     }
     connect(this, &QFileDialog::currentChanged, previewPane_, &PreviewPane::showFile);
 }

@@ -11,7 +11,10 @@ const char* const kInvalidImage = "Invalid image";
 
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent), caption_(kNoPicture) {}
+PictureView::PictureView(QWidget* parent) : QFrame(parent), caption_(kNoPicture)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
 
 void PictureView::setPicture(const QImage& picture)
 {
@@ -32,13 +35,15 @@ void PictureView::showInvalid()
     caption_ = kInvalidImage;
 }
 
-void PictureView::paintEvent(QPaintEvent*)
+void PictureView::paintEvent(QPaintEvent* event)
 {
+    QFrame::paintEvent(event);
     QPainter painter(this);
+    const QRect area = contentsRect();
     if (!picture_.isNull()) {
         QSize target = picture_.size();
-        if (target.width() > width() || target.height() > height()) {
-            target.scale(size(), Qt::KeepAspectRatio);
+        if (target.width() > area.width() || target.height() > area.height()) {
+            target.scale(area.size(), Qt::KeepAspectRatio);
         }
         if (target.isEmpty()) {
             return;  // squeezed to nothing: there is no room to paint in
@@ -49,15 +54,16 @@ void PictureView::paintEvent(QPaintEvent*)
                           : picture_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         if (!scaled_.isNull()) {
-            const QPoint topLeft((width() - target.width()) / 2, (height() - target.height()) / 2);
-            painter.drawImage(topLeft, scaled_);
+            painter.drawImage(area.topLeft() + QPoint((area.width() - target.width()) / 2,
+                                                      (area.height() - target.height()) / 2),
+                              scaled_);
             return;
         }
         // Scaling a huge picture can fail for want of memory: say so instead of drawing nothing.
         picture_ = QImage();
         caption_ = kInvalidImage;
     }
-    painter.drawText(rect(), Qt::AlignCenter, caption_);
+    painter.drawText(area, Qt::AlignCenter, caption_);
 }
 
 }  // namespace flimbrel

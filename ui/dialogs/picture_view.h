@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QFrame>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 namespace flimbrel {
 
 // Shows a picture shrunk to fit (never enlarged), centred, or a caption when there is none.
-class PictureView : public QWidget {
+class PictureView : public QFrame {
     Q_OBJECT
 
 public:

@@ -36,6 +36,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     previewButton_->setEnabled(false);
     picture_->setObjectName("picturePanel");
     picture_->setMinimumSize(160, 160);
+    setFixedWidth(200);
 
     auto* header = new QHBoxLayout;
     header->addWidget(label_, 1);

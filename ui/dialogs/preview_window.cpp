@@ -15,6 +15,7 @@ PreviewWindow::PreviewWindow(const QImage& picture, QWidget* parent) : QDialog(p
 
     auto* view = new PictureView(this);
     view->setObjectName("previewPicture");
+    view->setFrameStyle(QFrame::NoFrame);
     view->setPicture(picture);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

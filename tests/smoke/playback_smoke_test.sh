@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The typical use, in the real program under Xvfb and driven only by keys and clicks:
+# load three frames through the open dialog, play, see the frames on screen, loop and see
+# them change, press Esc and expect exit status 0. Every wait has a deadline.
+# Usage: playback_smoke_test.sh path/to/flimbrel
+set -euo pipefail
+program=$(realpath "$1")
+if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
+  # Run again inside a private X server of known size; the whole run has a deadline.
+  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$program"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+frames=$work/frames
+mkdir -p "$frames" "$work/start"
+# Three distinct 24-bit frames.
+convert -size 200x150 xc:'#ff0000' -type TrueColor "BMP3:$frames/A.bmp"
+convert -size 200x150 xc:'#00ff00' -type TrueColor "BMP3:$frames/B.bmp"
+convert -size 200x150 xc:'#0000ff' -type TrueColor "BMP3:$frames/C.bmp"
+
+fail() { echo "FAIL: $*"; import -window root "$work/failure.png" 2>/dev/null && echo "screen kept in $work/failure.png"; trap - EXIT; exit 1; }
+
+# Prints the id of the visible window whose title matches, waiting up to 10 s for it.
+wait_for_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_until_closed() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The colour at a point of the screen, as "r,g,b".
+colour_at() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# Chooses frames in the open dialog: optionally go to a folder first, then type the names.
+choose_in_dialog() {
+  local folder=$1 names=$2 dialog
+  xdotool key ctrl+z
+  dialog=$(wait_for_window '^Open') || fail "the open dialog did not come up"
+  sleep 0.5
+  if [ -n "$folder" ]; then
+    xdotool type --delay 10 "$folder"
+    xdotool key Return
+    sleep 0.5
+  fi
+  # Replace whatever the name box holds (a reopened dialog fills in the last first file).
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$names"
+  xdotool key Return
+  wait_until_closed '^Open' || fail "the open dialog did not close after choosing $names"
+}
+
+cd "$work/start"
+# The test suite runs with Qt's headless platform chosen; this test needs the real X server.
+QT_QPA_PLATFORM=xcb "$program" &
+pid=$!
+main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
+sleep 0.5
+xdotool windowfocus --sync "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"   # X, Y: the window's top-left
+menu=20                                               # the menu bar's height above the client area
+# A point inside the frames once shown: the image sits at (296, 0) of the client area.
+px=$((X + 296 + 100)) py=$((Y + menu + 75))
+red=255,0,0 green=0,255,0 blue=0,0,255
+
+background=$(colour_at $px $py)
+echo "before loading: $background"
+case $background in $red|$green|$blue) fail "a frame is on screen before any was loaded";; esac
+
+choose_in_dialog "$frames" '"A.bmp" "B.bmp" "C.bmp"'
+[ "$(colour_at $px $py)" = "$background" ] || fail "loading alone changed the image"
+xdotool key ctrl+a                                    # Play: B, C, then A ends it
+sleep 1
+[ "$(colour_at $px $py)" = "$red" ] || fail "after playing A B C the screen shows $(colour_at $px $py), not A (red)"
+echo "played A B C, ended on A"
+
+# Reopened, the dialog is in the frames' folder with A.bmp filled in: names alone will do.
+choose_in_dialog "" '"C.bmp" "A.bmp" "B.bmp"'
+xdotool key ctrl+a
+sleep 1
+[ "$(colour_at $px $py)" = "$blue" ] || fail "after playing C A B the screen shows $(colour_at $px $py), not C (blue)"
+echo "played C A B, ended on C"
+
+# Loop on (the check box "Loop" at (24, 328) in the client area), play, and watch it change.
+xdotool mousemove $((X + 24 + 8)) $((Y + menu + 328 + 8)) click 1
+xdotool windowfocus --sync "$main" key ctrl+a
+seen=""
+for _ in $(seq 12); do
+  colour=$(colour_at $px $py)
+  case $colour in $red|$green|$blue) ;; *) fail "a frame showed $colour, which is none of the three";; esac
+  case " $seen " in *" $colour "*) ;; *) seen="$seen $colour";; esac
+done
+echo "while looping the screen showed:$seen"
+[ "$(echo $seen | wc -w)" -ge 2 ] || fail "the frames did not change while looping"
+
+xdotool key Escape
+status=0
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill $pid; fail "Esc did not end the program"; }
+wait $pid || status=$?
+echo "flimbrel exited with status $status"
+exit $status
