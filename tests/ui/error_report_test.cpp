@@ -1,0 +1,131 @@
+// The error report: its text, its kind of box, and that reports never pile up.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTest>
+#include <stdexcept>
+
+#include "core/error.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/error_report.h"
+
+namespace flimbrel::test {
+namespace {
+
+int reportsOnScreen()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            ++count;
+    return count;
+}
+
+struct PeriodCase {
+    const char* message;
+    const char* shown;
+};
+
+const PeriodCase kPeriodCases[] = {
+    {"", ""},
+    {"Bitmap image is not valid", "Bitmap image is not valid."},
+    {"List index out of bounds (7)", "List index out of bounds (7)"},  // ')' lies below '.'
+    {"Already ends.", "Already ends."},
+    {"slash/", "slash/."},  // '/' is the first code above '.'
+    {"dash-", "dash-"},
+    {"trailing space ", "trailing space "},
+    {"digit 9", "digit 9."},
+    {"caf\xc3\xa9", "caf\xc3\xa9."},  // a byte above 0x7f counts as above '.'
+};
+
+TEST(ErrorReport, PeriodIsAddedOnlyAfterACharacterAboveTheDot)
+{
+    for (const PeriodCase& c : kPeriodCases)
+        EXPECT_EQ(ErrorReport::textFor(c.message), QString::fromUtf8(c.shown)) << '"' << c.message << '"';
+}
+
+struct ThrowCase {
+    const char* what;
+    void (*raise)();
+    bool reported;
+    const char* shown;
+};
+
+const ThrowCase kThrowCases[] = {
+    {"program error", [] { throw Exception("Cannot open file /x/y.bmp"); }, true, "Cannot open file /x/y.bmp."},
+    {"range error", [] { throw propertyOutOfRange("TProgressBar"); }, true, "TProgressBar property out of range."},
+    {"silent abort", [] { throw EAbort(); }, false, ""},
+    {"standard exception", [] { throw std::runtime_error("disk on fire"); }, true, "disk on fire."},
+    {"non-standard exception", [] { throw 42; }, true, ""},
+};
+
+TEST(ErrorReport, EachKindOfErrorIsShownOrDroppedAsItShouldBe)
+{
+    for (const ThrowCase& c : kThrowCases) {
+        ErrorReport::guard(c.raise);
+        QMessageBox* report = ErrorReport::current();
+        EXPECT_EQ(report != nullptr, c.reported) << c.what;
+        if (!report)
+            continue;
+        EXPECT_EQ(report->text(), QString::fromUtf8(c.shown)) << c.what;
+        EXPECT_EQ(report->windowTitle(), "Flimbrel") << c.what;
+        EXPECT_EQ(report->icon(), QMessageBox::Critical) << c.what;
+        EXPECT_EQ(report->standardButtons(), QMessageBox::Ok) << c.what;
+        EXPECT_EQ(report->windowModality(), Qt::ApplicationModal) << c.what;
+        closeErrorReport();
+    }
+}
+
+TEST(ErrorReport, ASecondErrorWhileOneIsOpenIsNotShown)
+{
+    ErrorReport::guard([] { throw Exception("first"); });
+    ErrorReport::guard([] { throw Exception("second"); });
+    EXPECT_EQ(reportsOnScreen(), 1);
+    EXPECT_EQ(closeErrorReport(), "first.");
+    ErrorReport::guard([] { throw Exception("third"); });
+    EXPECT_EQ(closeErrorReport(), "third.");
+}
+
+TEST(ErrorReport, SliderDragIsCancelledBeforeTheReport)
+{
+    WindowFixture window;
+    auto* slider = window.control<QSlider>("TrackBar1");
+    slider->setSliderDown(true);
+    ErrorReport::guard([] { throw Exception("during a drag"); });
+    EXPECT_FALSE(slider->isSliderDown());
+    // The silent kind cancels the drag too, though it shows nothing.
+    closeErrorReport();
+    slider->setSliderDown(true);
+    ErrorReport::guard([] { throw EAbort(); });
+    EXPECT_FALSE(slider->isSliderDown());
+}
+
+TEST(ErrorReport, StormOfFailingDueTicksLeavesExactlyOneReportWhileTicksGoOn)
+{
+    WindowFixture window;
+    const std::string broken = window.writeFile("broken.bmp", "XX not a bitmap at all");
+    window.form().loadSelection({broken, broken, broken});
+    window.control<QSlider>("TrackBar1")->setValue(2);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.form().Button1Click();
+    const std::int64_t ticksBefore = window.form().sequencer().TickCount;
+    runEventLoop(300);  // the real timer: about 75 failing due ticks
+    EXPECT_GT(window.form().sequencer().TickCount - ticksBefore, 150);
+    EXPECT_EQ(reportsOnScreen(), 1);
+    EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
+}
+
+TEST(ErrorReport, PlayOnAnEmptyListReportsTheRangeErrorAndDoesNotStart)
+{
+    WindowFixture window;
+    ErrorReport::guard([&] { window.form().Button1Click(); });
+    EXPECT_EQ(closeErrorReport(), "TProgressBar property out of range.");
+    EXPECT_FALSE(window.form().sequencer().Playing);
+    EXPECT_TRUE(window.control<QWidget>("Button3")->isEnabled());
+}
+
+}  // namespace
+}  // namespace flimbrel::test

@@ -1,0 +1,144 @@
+// Frames on screen, checked in the window's own pixels.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/frame_display.h"
+
+namespace flimbrel::test {
+namespace {
+
+constexpr QRgb kRed = 0xffd02020;
+constexpr QRgb kGreen = 0xff20c040;
+constexpr QRgb kBlue = 0xff3040e0;
+
+QRgb background(TForm1& form)
+{
+    return form.palette().color(QPalette::Window).rgb();
+}
+
+TEST(FrameDisplay, FrameTakesItsSizeAtTheImageCornerAndAShorterOneUncoversTheBackground)
+{
+    WindowFixture window;
+    const std::string first = window.writeFrame("first.bmp", 8, 8, kBlue);
+    const std::string big = window.writeFrame("big.bmp", 640, 480, kRed);
+    const std::string small = window.writeFrame("small.bmp", 320, 240, kGreen);
+    window.form().loadSelection({first, big, small});
+    window.form().Button1Click();
+    auto* image = window.control<TImage>("Image1");
+
+    window.dueTick();
+    EXPECT_EQ(image->geometry(), QRect(296, 0, 640, 480));
+    EXPECT_EQ(window.pixelAtImage({0, 0}), kRed);
+    EXPECT_EQ(window.pixelAtImage({639, 479}), kRed);
+
+    window.dueTick();
+    EXPECT_EQ(image->geometry(), QRect(296, 0, 320, 240));
+    EXPECT_EQ(window.pixelAtImage({319, 239}), kGreen);
+    EXPECT_EQ(window.pixelAtImage({400, 300}), background(window.form()));
+    EXPECT_EQ(window.pixelAtImage({100, 300}), background(window.form()));
+}
+
+TEST(FrameDisplay, PlaybackOfThreeFramesShowsBThenCThenAWithTheBarOneBehind)
+{
+    WindowFixture window;
+    const std::string a = window.writeFrame("a.bmp", 30, 20, kRed);
+    const std::string b = window.writeFrame("b.bmp", 30, 20, kGreen);
+    const std::string c = window.writeFrame("c.bmp", 30, 20, kBlue);
+    window.form().loadSelection({a, b, c});
+    window.form().Button1Click();
+    auto* bar = window.control<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(bar->maximum(), 2);
+
+    struct Step {
+        QRgb shown;
+        int progress;
+        bool stillPlaying;
+    };
+    const Step steps[] = {{kGreen, 0, true}, {kBlue, 1, true}, {kRed, 2, false}};
+    for (const Step& step : steps) {
+        window.dueTick();
+        EXPECT_EQ(window.pixelAtImage({15, 10}), step.shown) << "progress " << step.progress;
+        EXPECT_EQ(bar->value(), step.progress);
+        EXPECT_EQ(window.form().sequencer().Playing, step.stillPlaying);
+    }
+    EXPECT_EQ(closeErrorReport(), "");
+}
+
+TEST(FrameDisplay, ZeroByteFileShowsBlankWithoutErrorAndKeepsTheSize)
+{
+    WindowFixture window;
+    const std::string empty = window.writeFile("empty.bmp", "");
+    const std::string red = window.writeFrame("red.bmp", 50, 40, kRed);
+    window.form().loadSelection({empty, red, empty});
+    window.form().Button1Click();
+    window.dueTick();
+    ASSERT_EQ(window.pixelAtImage({10, 10}), kRed);
+    window.dueTick();
+    EXPECT_EQ(closeErrorReport(), "");
+    EXPECT_EQ(window.control<TImage>("Image1")->size(), QSize(50, 40));
+    EXPECT_EQ(window.pixelAtImage({10, 10}), background(window.form()));
+}
+
+TEST(FrameDisplay, FileThatIsNotABitmapIsReportedAndThePreviousFrameStays)
+{
+    WindowFixture window;
+    const std::string red = window.writeFrame("red.bmp", 50, 40, kRed);
+    const std::string text = window.writeFile("notes.bmp", "these are not the pixels you want");
+    window.form().loadSelection({text, red, text});
+    window.form().Button1Click();
+    window.dueTick();
+    window.dueTick();
+    EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
+    EXPECT_EQ(window.pixelAtImage({10, 10}), kRed);
+    EXPECT_TRUE(window.form().sequencer().Playing);
+}
+
+TEST(FrameDisplay, MissingFileIsReportedWithItsPath)
+{
+    WindowFixture window;
+    const std::string missing = window.pathOf("gone.bmp");
+    window.form().loadSelection({missing, missing});
+    window.form().Button1Click();
+    window.dueTick();
+    EXPECT_EQ(closeErrorReport().toStdString(), "Cannot open file " + missing + ".");
+}
+
+TEST(FrameDisplay, WideFrameIsClippedAtTheWindowEdgeWithoutScrollBars)
+{
+    WindowFixture window;
+    const std::string wide = window.writeFrame("wide.bmp", 1500, 60, kGreen);
+    window.form().loadSelection({wide, wide});
+    window.form().Button1Click();
+    window.dueTick();
+    EXPECT_EQ(window.control<TImage>("Image1")->width(), 1500);
+    auto* area = window.control<QScrollArea>("ClientArea");
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(window.pixelAtImage({600, 30}), kGreen);
+}
+
+TEST(FrameDisplay, ShowsTheDecodersPixelsWithoutACopy)
+{
+    TImage image;
+    bmp::Frame frame;
+    frame.width = 4;
+    frame.height = 3;
+    frame.pixels = std::make_unique<std::uint32_t[]>(12);
+    frame.pixels[5] = 0xff112233;
+    const std::uint32_t* decoded = frame.pixels.get();
+    image.setFrame(std::move(frame));
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(image.picture().constBits()), decoded);
+    EXPECT_EQ(image.picture().pixel(1, 1), 0xff112233u);
+    EXPECT_EQ(image.size(), QSize(4, 3));
+
+    image.clear();
+    EXPECT_TRUE(image.picture().isNull());
+    EXPECT_EQ(image.size(), QSize(4, 3));
+}
+
+}  // namespace
+}  // namespace flimbrel::test

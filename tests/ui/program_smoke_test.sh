@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb, waits for its window, presses Esc and expects status 0.
+# Arguments are passed to show that the program ignores its command line.
+set -euo pipefail
+program=$1
+exec xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+  program=$1
+  "$program" -style windows --unknown-option file.bmp &
+  pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name "^Flimbrel$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then echo "no window titled Flimbrel"; kill $pid; exit 1; fi
+  sleep 0.5
+  xdotool windowfocus --sync "$window" key Escape
+  status=0
+  wait $pid || status=$?
+  echo "flimbrel exited with status $status"
+  exit $status
+' bash "$program"

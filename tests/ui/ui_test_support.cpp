@@ -1,0 +1,90 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTest>
+#include <vector>
+
+#include "bmp/writer.h"
+#include "ui/error_report.h"
+#include "ui/frame_display.h"
+
+namespace flimbrel::test {
+
+WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>())
+{
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_.get()))
+        ADD_FAILURE() << "the main window never became visible";
+}
+
+WindowFixture::~WindowFixture()
+{
+    closeErrorReport();
+}
+
+std::string WindowFixture::pathOf(const std::string& name) const
+{
+    return folder_.filePath(QString::fromStdString(name)).toStdString();
+}
+
+std::string WindowFixture::writeFrame(const std::string& name, int width, int height, QRgb colour) const
+{
+    bmp::BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    const std::vector<std::uint32_t> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                            colour & 0xffffffu);
+    const std::vector<std::uint8_t> bytes = bmp::writeBmp(layout, values);
+    return writeFile(name, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string WindowFixture::writeFile(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = pathOf(name);
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        ADD_FAILURE() << "cannot write " << path;
+    return path;
+}
+
+void WindowFixture::dueTick()
+{
+    const int speed = control<QSlider>("TrackBar1")->value();
+    do {
+        ErrorReport::guard([this] { form_->Timer1Timer(); });
+    } while (form_->sequencer().TickCount % speed != 0);
+}
+
+QRgb WindowFixture::pixelAtImage(QPoint point)
+{
+    auto* image = control<TImage>("Image1");
+    const QPoint inWindow = image->mapTo(form_.get(), point);
+    return form_->grab().toImage().pixel(inWindow);
+}
+
+void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString closeErrorReport()
+{
+    QMessageBox* report = ErrorReport::current();
+    if (!report)
+        return {};
+    const QString text = report->text();
+    report->close();
+    delete report;
+    return text;
+}
+
+}  // namespace flimbrel::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "ui/Unit1.h"
+
+namespace flimbrel::test {
+
+// A shown main window with a folder for the BMP files a test writes.
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    TForm1& form() { return *form_; }
+    template <class Control>
+    Control* control(const char* name)
+    {
+        return form_->findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    // Writes a width × height 24-bit BMP of one colour and returns its full path.
+    std::string writeFrame(const std::string& name, int width, int height, QRgb colour) const;
+    // Writes arbitrary bytes and returns the full path.
+    std::string writeFile(const std::string& name, const std::string& bytes) const;
+    std::string pathOf(const std::string& name) const;
+
+    // Runs the tick handler until one due tick has happened (playback must be running).
+    void dueTick();
+    // The window's pixel at a point of Image1's coordinates, as painted now.
+    QRgb pixelAtImage(QPoint point);
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// Runs a real event loop for a while (QTest::qWait sleeps between its passes, starving ticks).
+void runEventLoop(int milliseconds);
+
+// Closes whatever error report is open and returns its text ("" when none was open).
+QString closeErrorReport();
+
+}  // namespace flimbrel::test

@@ -1,0 +1,214 @@
+// The main window as built from its layout: every control, the menu, the window itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/frame_display.h"
+#include "ui/list_box.h"
+
+namespace flimbrel::test {
+namespace {
+
+struct ControlCase {
+    const char* name;
+    const char* kind;
+    QRect geometry;
+    const char* caption;  // nullptr for controls without one
+};
+
+// Labels size to their text and list boxes to whole rows, so only their top-left is fixed.
+const ControlCase kControls[] = {
+    {"Image1", "flimbrel::TImage", {296, 0, 825, 521}, nullptr},
+    {"Label1", "QLabel", {16, 40, 0, 0}, "BMP's List:"},
+    {"Label2", "QLabel", {24, 256, 0, 0}, "Frequency:"},
+    {"ListBox1", "flimbrel::TListBox", {16, 56, 249, 0}, nullptr},
+    {"TrackBar1", "QSlider", {16, 272, 217, 45}, nullptr},
+    {"ProgressBar1", "flimbrel::TProgressBar", {24, 352, 209, 25}, nullptr},
+    {"Button1", "QPushButton", {80, 392, 75, 25}, "Play"},
+    {"Button2", "QPushButton", {160, 392, 75, 25}, "Stop"},
+    {"Button3", "QPushButton", {176, 240, 89, 25}, "Delete Selected"},
+    {"RadioButton1", "QCheckBox", {24, 328, 97, 17}, "Loop"},
+    {"ListBox2", "flimbrel::TListBox", {16, 56, 249, 0}, nullptr},
+};
+
+TEST(WindowLayout, EveryControlHasItsKindPlaceAndCaption)
+{
+    WindowFixture window;
+    for (const ControlCase& c : kControls) {
+        SCOPED_TRACE(c.name);
+        auto* widget = window.control<QWidget>(c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), c.kind);
+        const QRect actual = widget->geometry();
+        EXPECT_EQ(actual.topLeft(), c.geometry.topLeft());
+        if (c.geometry.width() > 0) {
+            EXPECT_EQ(actual.width(), c.geometry.width());
+        }
+        if (c.geometry.height() > 0) {
+            EXPECT_EQ(actual.height(), c.geometry.height());
+        }
+        if (!c.caption)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            EXPECT_EQ(label->text().toStdString(), c.caption);
+        else
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(widget)->text().toStdString(), c.caption);
+    }
+}
+
+TEST(WindowLayout, LabelsShowTheirWholeText)
+{
+    WindowFixture window;
+    for (const char* name : {"Label1", "Label2"}) {
+        auto* label = window.control<QLabel>(name);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+    }
+}
+
+TEST(WindowLayout, TabOrderRunsFromThePathListToTheNameList)
+{
+    WindowFixture window;
+    const char* order[] = {"ListBox1", "TrackBar1", "ProgressBar1", "Button1",
+                           "Button2",  "Button3",   "RadioButton1", "ListBox2"};
+    const auto isControl = [&](QWidget* widget) {
+        return std::find_if(std::begin(order), std::end(order), [&](const char* name) {
+                   return widget->objectName() == QLatin1String(name);
+               }) != std::end(order);
+    };
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        // The chain also passes through the list boxes' viewports and scroll bars.
+        QWidget* next = window.control<QWidget>(order[i])->nextInFocusChain();
+        while (!isControl(next))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next->objectName().toStdString(), order[i + 1]) << "after " << order[i];
+    }
+}
+
+TEST(WindowLayout, InitialStateIsEmptyListSpeed12EmptyBarLoopOffDeleteEnabled)
+{
+    WindowFixture window;
+    auto* slider = window.control<QSlider>("TrackBar1");
+    EXPECT_EQ(slider->minimum(), 2);
+    EXPECT_EQ(slider->maximum(), 20);
+    EXPECT_EQ(slider->value(), 12);
+    EXPECT_EQ(slider->tickInterval(), 2);
+    EXPECT_EQ(slider->tickPosition(), QSlider::TicksAbove);
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    auto* bar = window.control<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(window.control<QCheckBox>("RadioButton1")->isChecked());
+    EXPECT_TRUE(window.control<QPushButton>("Button3")->isEnabled());
+    EXPECT_EQ(window.control<TListBox>("ListBox1")->count(), 0);
+    EXPECT_EQ(window.control<TListBox>("ListBox2")->count(), 0);
+    EXPECT_EQ(window.form().sequencer().TickCount >= 0, true);
+    EXPECT_FALSE(window.form().sequencer().Playing);
+    EXPECT_EQ(window.form().sequencer().FrameCount, 0);
+}
+
+TEST(WindowLayout, WindowHasItsCaptionPlaceAndSize)
+{
+    WindowFixture window;
+    EXPECT_EQ(window.form().windowTitle(), "Flimbrel");
+    EXPECT_EQ(window.form().pos(), QPoint(212, 122));
+    EXPECT_EQ(window.form().size(), QSize(953, 574));
+    EXPECT_EQ(window.form().font().pixelSize(), 11);
+}
+
+TEST(WindowLayout, NameListLiesOnThePathListAndTakesTheClicks)
+{
+    WindowFixture window;
+    auto* paths = window.control<TListBox>("ListBox1");
+    auto* names = window.control<TListBox>("ListBox2");
+    EXPECT_EQ(paths->geometry(), names->geometry());
+    window.form().loadSelection({"/frames/a.bmp", "/frames/b.bmp"});
+    const QPoint inside = names->geometry().topLeft() + QPoint(20, 4);
+    EXPECT_EQ(names->parentWidget()->childAt(inside), names->viewport());
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(1)).center());
+    EXPECT_EQ(names->selectedRows(), std::vector<int>{1});
+    EXPECT_TRUE(paths->selectedItems().isEmpty());
+}
+
+TEST(WindowLayout, ListRowsAreAsHighAsTheWindowFontAndShowWholeRows)
+{
+    WindowFixture window;
+    auto* names = window.control<TListBox>("ListBox2");
+    window.form().loadSelection({"/f/a.bmp", "/f/b.bmp"});
+    const int rowHeight = names->fontMetrics().height();
+    EXPECT_EQ(names->font().pixelSize(), 11);
+    EXPECT_EQ(names->visualItemRect(names->item(0)).height(), rowHeight);
+    EXPECT_EQ(names->viewport()->height() % rowHeight, 0);
+    EXPECT_LE(names->height(), 173);
+    EXPECT_GT(names->height(), 173 - rowHeight);
+}
+
+TEST(WindowLayout, MenuBarHoldsItsItemsWithShortcutTextsNoneDisabledOrChecked)
+{
+    WindowFixture window;
+    struct MenuItem {
+        const char* menu;
+        const char* action;
+        const char* text;
+    };
+    const MenuItem items[] = {
+        {"File1", "ResetProgram1", "Reset Program\tF1"},
+        {"File1", "Exit1", "Exit\tEsc"},
+        {"Animation1", "LoadBMPs1", "Load BMP's\tCtrl+Z"},
+        {"Animation1", "Start1", "Play\tCtrl+A"},
+        {"Animation1", "Stop1", "Stop\tCtrl+S"},
+    };
+    for (const MenuItem& item : items) {
+        auto* menu = window.control<QMenu>(item.menu);
+        auto* action = window.control<QAction>(item.action);
+        ASSERT_NE(action, nullptr) << item.action;
+        EXPECT_TRUE(menu->actions().contains(action)) << item.action;
+        EXPECT_EQ(action->text().toStdString(), item.text);
+        EXPECT_TRUE(action->isEnabled()) << item.action;
+        EXPECT_FALSE(action->isCheckable()) << item.action;
+    }
+    auto* bar = window.control<QMenuBar>("MainMenu1");
+    ASSERT_EQ(bar->actions().size(), 3);
+    EXPECT_EQ(bar->actions()[0]->text(), "File");
+    EXPECT_EQ(bar->actions()[1]->text(), "Animation");
+    EXPECT_EQ(bar->actions()[2], window.control<QAction>("About1"));
+    EXPECT_EQ(bar->actions()[2]->menu(), nullptr);
+}
+
+TEST(WindowLayout, ResizingMovesNothingAndScrollBarsFollowTheControlsLeftOfTheImage)
+{
+    WindowFixture window;
+    auto* area = window.control<QScrollArea>("ClientArea");
+    auto* stop = window.control<QPushButton>("Button2");
+    const QRect stopPlace = stop->geometry();
+
+    window.form().resize(600, 500);
+    QTest::qWait(20);
+    EXPECT_EQ(stop->geometry(), stopPlace);
+    // The image reaches far past 600 pixels, yet it never asks for a scroll bar.
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+
+    window.form().resize(200, 300);
+    QTest::qWait(20);
+    EXPECT_EQ(stop->geometry(), stopPlace);
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+}
+
+}  // namespace
+}  // namespace flimbrel::test
