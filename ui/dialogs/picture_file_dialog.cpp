@@ -1,6 +1,7 @@
 #include "ui/dialogs/picture_file_dialog.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -75,6 +76,10 @@ void PictureFileDialog::accept()
         setDirectory(QDir::cleanPath(paths.first()));
         if (nameBox) {
             nameBox->clear();
+            // An empty name would otherwise leave the completer listing the whole new folder.
+            if (QCompleter* completer = nameBox->completer()) {
+                completer->popup()->hide();
+            }
         }
         return;
     }
