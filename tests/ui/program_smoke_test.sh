@@ -3,6 +3,8 @@
 # Arguments are passed to show that the program ignores its command line.
 set -euo pipefail
 program=$1
+# The suite runs with the headless platform; this test needs a real X server.
+export QT_QPA_PLATFORM=xcb
 exec xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
   program=$1
   "$program" -style windows --unknown-option file.bmp &
