@@ -122,8 +122,10 @@ ImageHeader readHeader(std::span<const std::uint8_t> file)
     const std::int64_t height = info.height < 0 ? -info.height : info.height;
     if (static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(height) > maxPixels)
         throw invalidBitmap();
-    header.width = static_cast<int>(info.width);
-    header.height = static_cast<int>(height);
+    // With one side 0 the other is unbounded; there is nothing to show either way.
+    const bool empty = info.width == 0 || height == 0;
+    header.width = empty ? 0 : static_cast<int>(info.width);
+    header.height = empty ? 0 : static_cast<int>(height);
     header.topDown = info.height < 0;
     // Run-length data is defined bottom-up only.
     if (header.topDown && (header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4))

@@ -29,7 +29,7 @@ bool declaresHugeFrame(std::span<const std::uint8_t> bytes)
     if (height < 0)
         height = -height;
     const std::int64_t pixels = width * height;
-    return pixels > (std::int64_t{1} << 22) && pixels <= (std::int64_t{1} << 28);
+    return pixels > (std::int64_t{1} << 18) && pixels <= (std::int64_t{1} << 28);
 }
 
 [[noreturn]] void fail(const char* what)

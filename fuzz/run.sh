@@ -10,6 +10,6 @@ CXX=clang++ cmake -S . -B "$build" -DFLIMBREL_FUZZ=ON -DFLIMBREL_UI=OFF -DFLIMBR
 cmake --build "$build" -j"$(nproc)" --target bmp_decode_fuzzer make_bmp_seeds
 mkdir -p "$build/seeds" "$build/corpus" "$build/findings"
 "$build/fuzz/make_bmp_seeds" "$build/seeds"
-"$build/fuzz/bmp_decode_fuzzer" -max_total_time="$seconds" -jobs=1 -workers=1 -max_len=65536 \
+"$build/fuzz/bmp_decode_fuzzer" -max_total_time="$seconds" -max_len=65536 \
   -timeout=10 -rss_limit_mb=3072 -artifact_prefix="$build/findings/" -print_final_stats=1 \
   "$build/corpus" "$build/seeds"

@@ -23,6 +23,15 @@ Bytes smallIndexed()
     return writeBmp(layout, std::vector<std::uint32_t>{0, 1, 2, 3});
 }
 
+Bytes smallCore()
+{
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.header = InfoHeader::Core12;
+    return writeBmp(layout, std::vector<std::uint32_t>{1, 2});
+}
+
 Bytes smallFields()
 {
     BmpLayout layout;
@@ -109,6 +118,8 @@ TEST(DecodeErrors, EmptyAndZeroSizedFilesAreEmptyFrames)
         {"0 bytes", {}},
         {"width 0", with32(smallIndexed(), widthAt, 0)},
         {"height 0", with32(smallIndexed(), heightAt, 0)},
+        {"width 0, height INT_MIN", with32(with32(smallIndexed(), widthAt, 0), heightAt, 0x80000000)},
+        {"width 0, OS/2 header", with16(smallCore(), widthAt, 0)},
     };
     for (const auto& c : cases) {
         const Frame frame = decode(c.bytes);
