@@ -53,6 +53,8 @@ private slots:
             QCOMPARE(labels.size(), 1);  // the text alone: no icon beside it
             QCOMPARE(labels.first()->text(), "Flimbrel, by the Flimbrel developers, 2026");
             QVERIFY(labels.first()->wordWrap());
+            QVERIFY2(labels.first()->height() < 2 * labels.first()->fontMetrics().lineSpacing(),
+                     "a short credit stays on one line");
             const QScreen* screen = box.screen();
             QVERIFY(labels.first()->width() <= screen->geometry().width() / 2);
 
@@ -73,6 +75,7 @@ private slots:
         auto* label = box.findChild<QLabel*>();
         label->setText(QString("credit ").repeated(200));
         box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(label->width() <= box.screen()->geometry().width() / 2);
         QVERIFY(label->height() > 2 * label->fontMetrics().height());
     }

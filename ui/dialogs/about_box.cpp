@@ -1,7 +1,7 @@
 #include "ui/dialogs/about_box.h"
 
-#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -21,21 +21,26 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     text->setObjectName("creditText");
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A wrapping label would settle for a narrow column: keep the line whole up to half the
+    // screen's width and wrap only beyond it. The layout wraps a line that fits to the
+    // pixel, so allow it one character more.
     if (const QScreen* screen = screenOfActiveWindow(parent)) {
-        text->setMaximumWidth(screen->geometry().width() / 2);
+        const int halfScreen = screen->geometry().width() / 2;
+        const QFontMetrics metrics = text->fontMetrics();
+        const int lineWidth = metrics.horizontalAdvance(text->text()) + metrics.averageCharWidth();
+        text->setMinimumWidth(qMin(lineWidth, halfScreen));
+        text->setMaximumWidth(halfScreen);
     }
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->setCenterButtons(true);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText("OK");
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("okButton");
     ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(text);
-    layout->addWidget(buttons);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
 }
 
 void AboutBox::showEvent(QShowEvent* event)
