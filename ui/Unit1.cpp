@@ -37,9 +37,7 @@ TForm1::TForm1(QWidget* parent)
     limitScrollAreaToControls();
     bindCommands();
     try {
-        Timer1 = std::make_unique<flimbrel::TickTimer>(
-            std::chrono::milliseconds(1),
-            [this] { flimbrel::ErrorReport::guard([this] { Timer1Timer(); }); });
+        Timer1 = std::make_unique<flimbrel::TickTimer>(std::chrono::milliseconds(1), [this] { runTick(); });
     } catch (const flimbrel::Exception& error) {
         // Said the way the layout reader says it: the control, the property, the cause.
         throw flimbrel::Exception("Error reading Timer1.OnTimer: " + error.message());
@@ -55,7 +53,7 @@ TForm1::~TForm1()
 void TForm1::bindCommands()
 {
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] { runCommand(handler); });
     };
     bind(ui.Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(ui.Button2, &QPushButton::clicked, &TForm1::Button2Click);
@@ -85,6 +83,20 @@ void TForm1::bindCommands()
         shortcut.action->setText(shortcut.action->text() + QLatin1Char('\t') +
                                  QKeySequence(shortcut.keys).toString(QKeySequence::NativeText));
     }
+}
+
+void TForm1::runTick()
+{
+    flimbrel::ErrorReport::guard([this] { Timer1Timer(); });
+    // Stopped, the tick step only counts, and the timer may count in batches.
+    Timer1->setBatching(!sequencer_.Playing);
+}
+
+void TForm1::runCommand(void (TForm1::*handler)())
+{
+    Timer1->catchUp();
+    flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); });
+    Timer1->setBatching(!sequencer_.Playing);
 }
 
 void TForm1::limitScrollAreaToControls()

@@ -51,6 +51,10 @@ private:
     void clearImage() override;
 
     void bindCommands();
+    // Every tick and every command runs through these: errors go to the report, and the
+    // timer learns whether ticks are visible.
+    void runTick();
+    void runCommand(void (TForm1::*handler)());
     void showLists();
     // The controls left of the image decide when scroll bars appear; the image never does.
     void limitScrollAreaToControls();

@@ -43,6 +43,7 @@ void TImage::setFrame(bmp::Frame frame)
         resize(next.size());
     // The old frame's pixels are freed here, as the new one replaces it.
     picture_ = std::move(next);
+    ++framesShown_;
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 #include "bmp/decoder.h"
@@ -23,12 +24,15 @@ public:
 
     // The shown pixels; they are the decoder's buffer itself, not a copy.
     const QImage& picture() const { return picture_; }
+    // Frames handed over since creation, for measuring playback.
+    std::int64_t framesShown() const { return framesShown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage picture_;
+    std::int64_t framesShown_ = 0;
 };
 
 }  // namespace flimbrel

@@ -1,6 +1,7 @@
 #include "ui/tick_timer.h"
 
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -10,6 +11,13 @@
 namespace flimbrel {
 
 namespace {
+
+std::chrono::nanoseconds monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 timespec toTimespec(std::chrono::nanoseconds duration)
 {
@@ -22,16 +30,13 @@ timespec toTimespec(std::chrono::nanoseconds duration)
 
 }  // namespace
 
-TickTimer::TickTimer(std::chrono::microseconds interval, std::function<void()> onTick, QObject* parent)
-    : QObject(parent), onTick_(std::move(onTick))
+TickTimer::TickTimer(std::chrono::microseconds period, std::function<void()> onTick, QObject* parent)
+    : QObject(parent), onTick_(std::move(onTick)), period_(period), start_(monotonicNow())
 {
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0)
         throw Exception("Not enough timers available");
-    itimerspec spec{};
-    spec.it_interval = toTimespec(interval);
-    spec.it_value = spec.it_interval;
-    if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) {
+    if (!armAt(nextBeat_, 1)) {
         ::close(fd_);
         throw Exception("Not enough timers available");
     }
@@ -45,13 +50,74 @@ TickTimer::~TickTimer()
     ::close(fd_);
 }
 
+std::int64_t TickTimer::currentBeat() const
+{
+    return (monotonicNow() - start_) / period_;
+}
+
+bool TickTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
+{
+    itimerspec spec{};
+    spec.it_value = toTimespec(start_ + beat * period_);
+    spec.it_interval = toTimespec(everyBeats * period_);
+    return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+}
+
+void TickTimer::setBatching(bool batching)
+{
+    if (batching == batching_)
+        return;
+    catchUp();
+    batching_ = batching;
+    if (!catchingUp_)
+        arm();
+}
+
+void TickTimer::catchUp()
+{
+    if (!batching_ || catchingUp_)
+        return;
+    catchingUp_ = true;
+    const std::int64_t now = currentBeat();
+    // A tick may make the ticks visible again (playback started without a command); the
+    // beats still owed are then dropped, like any late beats, rather than played in a burst.
+    while (batching_ && nextBeat_ <= now) {
+        ++nextBeat_;
+        ++ticksHandled_;
+        onTick_();
+    }
+    if (nextBeat_ <= now) {
+        beatsMissed_ += now + 1 - nextBeat_;
+        nextBeat_ = now + 1;
+    }
+    catchingUp_ = false;
+    arm();
+}
+
+void TickTimer::arm()
+{
+    // Re-arming an armed timerfd cannot fail for a valid time; if it ever did, the old
+    // schedule would simply stay.
+    if (batching_)
+        (void)armAt(nextBeat_ + kBatchBeats - 1, kBatchBeats);
+    else
+        (void)armAt(nextBeat_, 1);
+}
+
 void TickTimer::serve()
 {
     std::uint64_t expirations = 0;
     if (::read(fd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))
         return;
-    if (expirations > 1)
-        beatsMissed_ += static_cast<std::int64_t>(expirations - 1);
+    if (batching_) {
+        catchUp();
+        return;
+    }
+    const std::int64_t now = currentBeat();
+    if (now < nextBeat_)
+        return;
+    beatsMissed_ += now - nextBeat_;
+    nextBeat_ = now + 1;
     ++ticksHandled_;
     onTick_();
 }

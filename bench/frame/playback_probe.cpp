@@ -1,0 +1,141 @@
+// Measures the real window: ticks handled a second (idle and playing), frames shown a
+// second while playing, resident memory over many due ticks, and the CPU used while idle.
+// Usage: playback_probe idle|playing|memory [seconds]   (run with QT_QPA_PLATFORM=offscreen)
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/frame/bench_files.h"
+#include "ui/Unit1.h"
+#include "ui/error_report.h"
+#include "ui/frame_display.h"
+#include "ui/tick_timer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void runFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::vector<std::string> writeFrames(const QTemporaryDir& folder, int count, int width, int height)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(flimbrel::bench::writePatternBmp(folder.path().toStdString(),
+                                                         "frame" + std::to_string(i) + ".bmp", width, height,
+                                                         static_cast<unsigned>(i)));
+    return paths;
+}
+
+void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames)
+{
+    form.loadSelection(frames);
+    form.findChild<QSlider*>("TrackBar1")->setValue(2);
+    form.findChild<QCheckBox*>("RadioButton1")->setChecked(true);
+    form.findChild<QAction*>("Start1")->trigger();
+}
+
+// Ticks, beats the kernel saw pass unserved, and the CPU share, over a stretch of real time.
+void measureTicks(TForm1& form, double seconds, const char* what)
+{
+    const auto* image = form.findChild<flimbrel::TImage*>("Image1");
+    const std::int64_t ticks0 = form.sequencer().TickCount;
+    const std::int64_t missed0 = form.timer().beatsMissed();
+    const std::int64_t frames0 = image->framesShown();
+    const double cpu0 = cpuSeconds();
+    const auto start = Clock::now();
+    runFor(seconds);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double ticksPerSecond = static_cast<double>(form.sequencer().TickCount - ticks0) / wall;
+    const double framesPerSecond = static_cast<double>(image->framesShown() - frames0) / wall;
+    std::printf("%s: %.1f s, %.1f ticks/s handled, %lld beats missed, %.1f frames/s shown "
+                "(%.2f%% of ticks/s / speed), CPU %.2f%% of one core\n",
+                what, wall, ticksPerSecond,
+                static_cast<long long>(form.timer().beatsMissed() - missed0), framesPerSecond,
+                ticksPerSecond > 0 ? 100.0 * framesPerSecond / (ticksPerSecond / form.findChild<QSlider*>("TrackBar1")->value()) : 0.0,
+                100.0 * (cpuSeconds() - cpu0) / wall);
+}
+
+void measureMemory(TForm1& form)
+{
+    const int speed = form.findChild<QSlider*>("TrackBar1")->value();
+    const auto dueTicks = [&](int count) {
+        for (int due = 0; due < count; ++due) {
+            do {
+                flimbrel::ErrorReport::guard([&] { form.Timer1Timer(); });
+            } while (form.sequencer().TickCount % speed != 0);
+            if (due % 64 == 0)
+                QApplication::processEvents();
+        }
+    };
+    dueTicks(1000);
+    const long after1k = residentKiB();
+    dueTicks(99000);
+    const long after100k = residentKiB();
+    std::printf("memory: RSS %ld KiB after 1,000 due ticks, %ld KiB after 100,000 (%+ld KiB)\n", after1k,
+                after100k, after100k - after1k);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string mode = argc > 1 ? argv[1] : "idle";
+    const double seconds = argc > 2 ? std::stod(argv[2]) : 5.0;
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName("Flimbrel");
+    QTemporaryDir folder;
+    TForm1 form;
+    form.show();
+    runFor(0.5);  // let start-up settle before measuring
+
+    if (mode == "idle") {
+        measureTicks(form, seconds, "idle");
+    } else if (mode == "playing") {
+        startLoopingPlayback(form, writeFrames(folder, 60, 640, 480));
+        measureTicks(form, seconds, "playing 60 frames 640x480 at speed 2");
+    } else if (mode == "memory") {
+        startLoopingPlayback(form, writeFrames(folder, 60, 640, 480));
+        measureMemory(form);
+    } else {
+        std::fprintf(stderr, "usage: playback_probe idle|playing|memory [seconds]\n");
+        return 2;
+    }
+    return flimbrel::ErrorReport::current() ? 1 : 0;
+}
