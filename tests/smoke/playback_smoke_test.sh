@@ -18,7 +18,14 @@ convert -size 200x150 xc:'#ff0000' -type TrueColor "BMP3:$frames/A.bmp"
 convert -size 200x150 xc:'#00ff00' -type TrueColor "BMP3:$frames/B.bmp"
 convert -size 200x150 xc:'#0000ff' -type TrueColor "BMP3:$frames/C.bmp"
 
-fail() { echo "FAIL: $*"; import -window root "$work/failure.png" 2>/dev/null && echo "screen kept in $work/failure.png"; trap - EXIT; exit 1; }
+pid=
+fail() {
+  echo "FAIL: $*"
+  import -window root "$work/failure.png" 2>/dev/null && echo "screen kept in $work/failure.png"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  trap - EXIT
+  exit 1
+}
 
 # Prints the id of the visible window whose title matches, waiting up to 10 s for it.
 wait_for_window() {
@@ -43,6 +50,18 @@ wait_until_closed() {
 colour_at() {
   import -window root "$work/shot.png"
   convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# Waits up to 5 s for the point to show the colour: a window that a dialog uncovered may
+# take a moment to repaint.
+expect_colour() {
+  local want=$1 x=$2 y=$3 what=$4 got
+  for _ in $(seq 25); do
+    got=$(colour_at "$x" "$y")
+    [ "$got" = "$want" ] && return 0
+    sleep 0.2
+  done
+  fail "$what: the screen shows $got, not $want"
 }
 
 # Chooses frames in the open dialog: optionally go to a folder first, then type the names.
@@ -81,17 +100,16 @@ echo "before loading: $background"
 case $background in $red|$green|$blue) fail "a frame is on screen before any was loaded";; esac
 
 choose_in_dialog "$frames" '"A.bmp" "B.bmp" "C.bmp"'
-[ "$(colour_at $px $py)" = "$background" ] || fail "loading alone changed the image"
+expect_colour "$background" $px $py "loading alone must not show a frame"
 xdotool key ctrl+a                                    # Play: B, C, then A ends it
-sleep 1
-[ "$(colour_at $px $py)" = "$red" ] || fail "after playing A B C the screen shows $(colour_at $px $py), not A (red)"
+expect_colour "$red" $px $py "after playing A B C, A (red) should stay"
 echo "played A B C, ended on A"
 
 # Reopened, the dialog is in the frames' folder with A.bmp filled in: names alone will do.
 choose_in_dialog "" '"C.bmp" "A.bmp" "B.bmp"'
+expect_colour "$red" $px $py "loading must leave the last frame on screen"
 xdotool key ctrl+a
-sleep 1
-[ "$(colour_at $px $py)" = "$blue" ] || fail "after playing C A B the screen shows $(colour_at $px $py), not C (blue)"
+expect_colour "$blue" $px $py "after playing C A B, C (blue) should stay"
 echo "played C A B, ended on C"
 
 # Loop on (the check box "Loop" at (24, 328) in the client area), play, and watch it change.
