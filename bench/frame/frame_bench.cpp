@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
@@ -61,8 +62,21 @@ void BM_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
+// The decoder's share of a due tick: what is left of BM_DueTick is the hand-over to Image1.
+void BM_ReadFrameFileOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        flimbrel::bmp::Frame frame = flimbrel::bmp::readFrameFile(framePath());
+        benchmark::DoNotOptimize(frame.pixels.get());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
+}
+BENCHMARK(BM_ReadFrameFileOnly)->Unit(benchmark::kMillisecond);
+
 void BM_StockQPixmapQLabel(benchmark::State& state)
 {
+    // QPixmap(path) would otherwise be served from Qt's pixmap cache; a due tick reads afresh.
+    QPixmapCache::setCacheLimit(0);
     QLabel label;
     const QString path = QString::fromStdString(framePath());
     for (auto _ : state) {
