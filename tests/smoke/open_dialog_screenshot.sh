@@ -6,7 +6,7 @@ set -euo pipefail
 program=$(realpath "$1")
 output=$(realpath "$2")
 if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
-  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$program" "$output"
+  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 60 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' "$0" "$program" "$output"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,8 +6,10 @@
 set -euo pipefail
 program=$(realpath "$1")
 if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
-  # Run again inside a private X server of known size; the whole run has a deadline.
-  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$program"
+  # Run again inside a private X server of known size; the whole run has a deadline. The
+  # search for a free display starts at a number of our own: two xvfb-run -a started at
+  # once both take :99, and one of them loses.
+  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 120 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' "$0" "$program"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
