@@ -257,14 +257,17 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QString folder;
             QString name;
+            QString previewLabel;
             whenModalOpens<PictureFileDialog>([&](PictureFileDialog& open) {
                 folder = open.directory().absolutePath();
                 name = nameBox(open)->text();
+                previewLabel = open.previewPane()->labelText();
                 QTest::keyClick(&open, Qt::Key_Escape);
             });
             QVERIFY2(!dialog.execute(nullptr), "Esc cancels");
             QCOMPARE(folder, path("other"));
             QCOMPARE(name, "E.bmp");
+            QCOMPARE(previewLabel, " (6x6)");
             QCOMPARE(dialog.fileName(), path("other/E.bmp"));
         }
     }
@@ -346,6 +349,23 @@ private slots:
             QCOMPARE(pane.pictureCaption(), caption);
             QCOMPARE(pane.previewEnabled(), previewable);
             QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->toolTip(), "Preview");
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void enteringAFolderClearsThePreview()
+    {
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            clickFile(dialog, path("A.bmp"));
+            QCOMPARE(dialog.previewPane()->labelText(), " (30x20)");
+            nameBox(dialog)->setFocus();
+            nameBox(dialog)->selectAll();
+            QTest::keyClicks(nameBox(dialog), "other");
+            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+            QCOMPARE(dialog.directory().absolutePath(), path("other"));
+            QCOMPARE(dialog.previewPane()->labelText(), "Picture:");
+            QVERIFY(!dialog.previewPane()->previewEnabled());
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));

@@ -25,13 +25,13 @@ public:
     // folder clears the pane.
     void showFile(const QString& path);
     void showFrame(bmp::Frame frame);
-    void clear();
 
     QString labelText() const;
     QString pictureCaption() const;
     bool previewEnabled() const;
 
 public slots:
+    void clear();
     void openPreviewWindow();
 
 private:
