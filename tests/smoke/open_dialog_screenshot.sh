@@ -19,6 +19,7 @@ for i in 1 2 3 4 5 6; do
 done
 
 cd "$work"
+export XDG_CONFIG_HOME=$work/config
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
 trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT

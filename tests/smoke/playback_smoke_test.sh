@@ -85,6 +85,8 @@ choose_in_dialog() {
 }
 
 cd "$work/start"
+# Qt's file dialog keeps its view state in the user's config folder: start from none.
+export XDG_CONFIG_HOME=$work/config
 # The test suite runs with Qt's headless platform chosen; this test needs the real X server.
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
