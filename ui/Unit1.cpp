@@ -20,9 +20,8 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>())
-{
+TForm1::TForm1(QWidget* parent) try
+    : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     ui.setupUi(this);
     QFont font = this->font();
@@ -42,6 +41,9 @@ TForm1::TForm1(QWidget* parent)
         // Said the way the layout reader says it: the control, the property, the cause.
         throw flimbrel::Exception("Error reading Timer1.OnTimer: " + error.message());
     }
+} catch (...) {
+    // No one may reach a window that was never finished.
+    Form1 = nullptr;
 }
 
 TForm1::~TForm1()

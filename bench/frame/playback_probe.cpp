@@ -1,6 +1,6 @@
 // Measures the real window: ticks handled a second (idle and playing), frames shown a
 // second while playing, resident memory over many due ticks, and the CPU used while idle.
-// Usage: playback_probe idle|playing|memory [seconds]   (run with QT_QPA_PLATFORM=offscreen)
+// Usage: playback_probe idle|playing|memory|qtimer [seconds]   (run with QT_QPA_PLATFORM=offscreen)
 #include <sys/resource.h>
 
 #include <QAction>
@@ -130,11 +130,24 @@ int main(int argc, char* argv[])
     } else if (mode == "playing") {
         startLoopingPlayback(form, writeFrames(folder, 60, 640, 480));
         measureTicks(form, seconds, "playing 60 frames 640x480 at speed 2");
+    } else if (mode == "qtimer") {
+        // The baseline: a plain 1 ms QTimer beside the idle window, ticks counted.
+        std::int64_t ticks = 0;
+        QTimer plain;
+        plain.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&plain, &QTimer::timeout, [&] { ++ticks; });
+        plain.start(1);
+        const double cpu0 = cpuSeconds();
+        const auto start = Clock::now();
+        runFor(seconds);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("plain 1 ms QTimer: %.1f s, %.1f ticks/s, CPU %.2f%% of one core\n", wall,
+                    static_cast<double>(ticks) / wall, 100.0 * (cpuSeconds() - cpu0) / wall);
     } else if (mode == "memory") {
         startLoopingPlayback(form, writeFrames(folder, 60, 640, 480));
         measureMemory(form);
     } else {
-        std::fprintf(stderr, "usage: playback_probe idle|playing|memory [seconds]\n");
+        std::fprintf(stderr, "usage: playback_probe idle|playing|memory|qtimer [seconds]\n");
         return 2;
     }
     return flimbrel::ErrorReport::current() ? 1 : 0;

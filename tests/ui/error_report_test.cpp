@@ -1,5 +1,8 @@
 // The error report: its text, its kind of box, and that reports never pile up.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +128,31 @@ TEST(ErrorReport, PlayOnAnEmptyListReportsTheRangeErrorAndDoesNotStart)
     EXPECT_EQ(closeErrorReport(), "TProgressBar property out of range.");
     EXPECT_FALSE(window.form().sequencer().Playing);
     EXPECT_TRUE(window.control<QWidget>("Button3")->isEnabled());
+}
+
+// Without a timer the window cannot be built; start-up reports it the way the layout reader did.
+TEST(ErrorReport, WindowWithoutATimerFailsWithTheLayoutReadersText)
+{
+    { TForm1 warmUp; }  // fonts and styles are loaded before the descriptors run out
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit lowered{256, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler.push_back(fd);
+
+    std::string message;
+    try {
+        TForm1 window;
+    } catch (const Exception& error) {
+        message = error.message();
+    }
+    for (int fd : filler)
+        ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(message, "Error reading Timer1.OnTimer: Not enough timers available");
+    EXPECT_EQ(Form1, nullptr);
 }
 
 }  // namespace
