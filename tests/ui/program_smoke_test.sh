@@ -5,19 +5,24 @@ set -euo pipefail
 program=$1
 # The suite runs with the headless platform; this test needs a real X server.
 export QT_QPA_PLATFORM=xcb
-exec xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+# Another smoke test may start an X server at the same moment: search from a number of our own.
+exec timeout 60 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' bash -c '
   program=$1
   "$program" -style windows --unknown-option file.bmp &
   pid=$!
   window=
   for _ in $(seq 100); do
-    window=$(xdotool search --name "^Flimbrel$" 2>/dev/null | head -1 || true)
+    window=$(xdotool search --onlyvisible --name "^Flimbrel$" 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
   done
   if [ -z "$window" ]; then echo "no window titled Flimbrel"; kill $pid; exit 1; fi
-  sleep 0.5
-  xdotool windowfocus --sync "$window" key Escape
+  # Esc until the program ends: the first press may come before the window has the focus.
+  for _ in $(seq 20); do
+    xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    sleep 0.3
+    kill -0 $pid 2>/dev/null || break
+  done
   status=0
   wait $pid || status=$?
   echo "flimbrel exited with status $status"
