@@ -1,5 +1,7 @@
 #include "bmp/rle.h"
 
+#include "bmp/row_converter.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -11,8 +13,8 @@ namespace {
 constexpr std::uint32_t black = 0xff000000u;
 
 // The decoding position. Rows are stored bottom-up, and the position only ever moves
-// forward in that order, so everything before it has been written and nothing after it:
-// skipped pixels are filled as the position passes them.
+// forward in that order: everything before it is final, and everything after it is written
+// later (skipped pixels are filled black as the position passes them, the rest at the end).
 class Canvas {
 public:
     Canvas(std::uint32_t* pixels, int width, int height) : pixels_(pixels), width_(width), height_(height) {}
@@ -180,8 +182,7 @@ void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, st
     Canvas canvas(pixels, header.width, header.height);
     Palette palette{header.palette.data(), {}};
     if (header.encoding == Encoding::Rle4) {
-        for (std::uint32_t byte = 0; byte < 256; ++byte)
-            palette.pairs[byte] = std::uint64_t{header.palette[byte >> 4]} | std::uint64_t{header.palette[byte & 0x0fu]} << 32;
+        palette.pairs = pixelPairs(header.palette);
         decodeCodes<true>(data, palette, canvas, header.width, header.height);
     } else {
         decodeCodes<false>(data, palette, canvas, header.width, header.height);

@@ -51,15 +51,21 @@ std::uint32_t scaleChannel(std::uint32_t value, int bits)
     return static_cast<std::uint32_t>((std::uint64_t{value} * 255 + max / 2) / max);
 }
 
+std::array<std::uint64_t, 256> pixelPairs(const std::array<std::uint32_t, 256>& palette)
+{
+    std::array<std::uint64_t, 256> pairs{};
+    for (std::uint32_t byte = 0; byte < 256; ++byte)
+        pairs[byte] = std::uint64_t{palette[byte >> 4]} | std::uint64_t{palette[byte & 0x0fu]} << 32;
+    return pairs;
+}
+
 RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu)
 {
     RowDecoder decoder;
     decoder.format.palette = header.palette.data();
     decoder.format.masks = header.masks;
     if (header.bitsPerPixel == 4) {
-        for (std::uint32_t byte = 0; byte < 256; ++byte)
-            decoder.format.pairs[byte] = std::uint64_t{header.palette[byte >> 4]} |
-                                         std::uint64_t{header.palette[byte & 0x0fu]} << 32;
+        decoder.format.pairs = pixelPairs(header.palette);
     }
     if (channelsFitInByte(header.masks)) {
         for (std::size_t c = 0; c < 3; ++c) {
@@ -70,7 +76,7 @@ RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu)
     }
     decoder.convert = portableConverter(header);
     if (cpu == Cpu::Detect) {
-        if (RowConverter fast = x86::fastConverter(header, decoder.convert))
+        if (RowConverter fast = x86::fastConverter(header))
             decoder.convert = fast;
     }
     return decoder;

@@ -13,7 +13,7 @@ struct PixelFormat {
     std::array<ChannelMask, 3> masks{};
     // Channels of at most 8 bits: every value of each already scaled to 8 bits.
     std::array<std::array<std::uint8_t, 256>, 3> scaled{};
-    // 4 bits per pixel: both pixels of every byte value, left pixel in the low half.
+    // 4 bits per pixel: see pixelPairs.
     std::array<std::uint64_t, 256> pairs{};
 };
 
@@ -30,6 +30,10 @@ enum class Cpu { Detect, Portable };
 // Picks the converter for the whole image once, so no per-pixel branching on the format.
 // Cpu::Portable never uses processor-specific instructions (so tests can cover that path).
 RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu);
+
+// Both pixels of every 4-bit-per-pixel byte, the left one in the low half (so one
+// little-endian 8-byte store writes them in order).
+std::array<std::uint64_t, 256> pixelPairs(const std::array<std::uint32_t, 256>& palette);
 
 // Scales a channel value of `bits` bits to 8 bits, rounding to nearest (31 of 5 bits is 255).
 std::uint32_t scaleChannel(std::uint32_t value, int bits);

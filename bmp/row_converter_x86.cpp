@@ -183,7 +183,7 @@ bool isPlainBgrx(const std::array<ChannelMask, 3>& masks)
 
 }  // namespace
 
-RowConverter fastConverter(const ImageHeader& header, RowConverter)
+RowConverter fastConverter(const ImageHeader& header)
 {
     if (!__builtin_cpu_supports("avx2"))
         return nullptr;
@@ -209,7 +209,7 @@ RowConverter fastConverter(const ImageHeader& header, RowConverter)
 
 namespace flimbrel::bmp::x86 {
 
-RowConverter fastConverter(const ImageHeader&, RowConverter) { return nullptr; }
+RowConverter fastConverter(const ImageHeader&) { return nullptr; }
 
 }  // namespace flimbrel::bmp::x86
 

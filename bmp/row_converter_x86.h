@@ -4,8 +4,8 @@
 
 namespace flimbrel::bmp::x86 {
 
-// A vector converter doing the same as `portable`, when this processor has the
-// instructions for one; else nullptr.
-RowConverter fastConverter(const ImageHeader& header, RowConverter portable);
+// A vector converter giving the same pixels as the plain one for this image, when this
+// processor has the instructions for one; else nullptr.
+RowConverter fastConverter(const ImageHeader& header);
 
 }  // namespace flimbrel::bmp::x86
