@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <bit>
 
 #include "bmp/decoder.h"
 #include "bmp_test_support.h"
@@ -14,16 +15,17 @@ namespace {
 bool deliberatelyDifferent(const Variant& v)
 {
     const auto& layout = v.layout;
-    // Channels narrower than 8 bits: we scale over the full range (a 5-bit 31 is 255, Qt's 248).
+    // 16-bit pixels have channels narrower than 8 bits, which we scale over the full range
+    // (a 5-bit 31 is 255, Qt's 248).
     if (layout.bitsPerPixel == 16)
         return true;
-    // Channels wider than 8 bits, or a mask in the alpha byte: Qt keeps alpha or truncates.
-    if (layout.storage == Storage::BitFields && layout.bitsPerPixel == 32 &&
-        (layout.masks[0] | layout.masks[1] | layout.masks[2]) != 0xffffff)
-        return true;
-    // Run-length pixels that the data skips: Qt leaves them at palette entry 0, we at black.
-    if (layout.storage == Storage::RunLength && layout.skippedIndex >= 0)
-        return true;
+    // Channels wider than 8 bits, which we scale down and Qt shows black.
+    if (layout.storage == Storage::BitFields) {
+        for (const std::uint32_t mask : layout.masks) {
+            if (std::popcount(mask) > 8)
+                return true;
+        }
+    }
     return false;
 }
 
