@@ -20,8 +20,8 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) try
-    : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
+TForm1::TForm1(QWidget* parent)
+try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     ui.setupUi(this);
     QFont font = this->font();

@@ -3,6 +3,7 @@
 // Usage: playback_probe idle|playing|memory|qtimer [seconds]   (run with QT_QPA_PLATFORM=offscreen)
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/frame/bench_files.h"
@@ -32,7 +32,9 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -83,12 +85,15 @@ void measureTicks(TForm1& form, double seconds, const char* what)
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double ticksPerSecond = static_cast<double>(form.sequencer().TickCount - ticks0) / wall;
     const double framesPerSecond = static_cast<double>(image->framesShown() - frames0) / wall;
-    std::printf("%s: %.1f s, %.1f ticks/s handled, %lld beats missed, %.1f frames/s shown "
-                "(%.2f%% of ticks/s / speed), CPU %.2f%% of one core\n",
-                what, wall, ticksPerSecond,
-                static_cast<long long>(form.timer().beatsMissed() - missed0), framesPerSecond,
-                ticksPerSecond > 0 ? 100.0 * framesPerSecond / (ticksPerSecond / form.findChild<QSlider*>("TrackBar1")->value()) : 0.0,
-                100.0 * (cpuSeconds() - cpu0) / wall);
+    std::printf(
+        "%s: %.1f s, %.1f ticks/s handled, %lld beats missed, %.1f frames/s shown "
+        "(%.2f%% of ticks/s / speed), CPU %.2f%% of one core\n",
+        what, wall, ticksPerSecond, static_cast<long long>(form.timer().beatsMissed() - missed0),
+        framesPerSecond,
+        ticksPerSecond > 0
+            ? 100.0 * framesPerSecond / (ticksPerSecond / form.findChild<QSlider*>("TrackBar1")->value())
+            : 0.0,
+        100.0 * (cpuSeconds() - cpu0) / wall);
 }
 
 void measureMemory(TForm1& form)

@@ -78,11 +78,16 @@ const char* const kFocusTargets[] = {"ListBox2", "TrackBar1", "Button1", "RadioB
 const char* nameOf(Command command)
 {
     switch (command) {
-    case Command::Reset: return "Reset";
-    case Command::Exit: return "Exit";
-    case Command::Load: return "Load";
-    case Command::Play: return "Play";
-    case Command::Stop: return "Stop";
+        case Command::Reset:
+            return "Reset";
+        case Command::Exit:
+            return "Exit";
+        case Command::Load:
+            return "Load";
+        case Command::Play:
+            return "Play";
+        case Command::Stop:
+            return "Stop";
     }
     return "?";
 }
@@ -109,11 +114,16 @@ bool commandRan(const ShortcutCase& c, const char* focusName, bool modalOpen)
     closeErrorReport();
 
     switch (c.command) {
-    case Command::Reset: return window.control<TListBox>("ListBox2")->count() == 0;
-    case Command::Exit: return !form.isVisible();
-    case Command::Load: return closer.sawDialog();
-    case Command::Play: return form.sequencer().Playing;
-    case Command::Stop: return !form.sequencer().Playing;
+        case Command::Reset:
+            return window.control<TListBox>("ListBox2")->count() == 0;
+        case Command::Exit:
+            return !form.isVisible();
+        case Command::Load:
+            return closer.sawDialog();
+        case Command::Play:
+            return form.sequencer().Playing;
+        case Command::Stop:
+            return !form.sequencer().Playing;
     }
     return false;
 }

@@ -1,6 +1,6 @@
 // The error report: its text, its kind of box, and that reports never pile up.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,8 +58,10 @@ struct ThrowCase {
 };
 
 const ThrowCase kThrowCases[] = {
-    {"program error", [] { throw Exception("Cannot open file /x/y.bmp"); }, true, "Cannot open file /x/y.bmp."},
-    {"range error", [] { throw propertyOutOfRange("TProgressBar"); }, true, "TProgressBar property out of range."},
+    {"program error", [] { throw Exception("Cannot open file /x/y.bmp"); }, true,
+     "Cannot open file /x/y.bmp."},
+    {"range error", [] { throw propertyOutOfRange("TProgressBar"); }, true,
+     "TProgressBar property out of range."},
     {"silent abort", [] { throw EAbort(); }, false, ""},
     {"standard exception", [] { throw std::runtime_error("disk on fire"); }, true, "disk on fire."},
     {"non-standard exception", [] { throw 42; }, true, ""},
@@ -133,7 +135,9 @@ TEST(ErrorReport, PlayOnAnEmptyListReportsTheRangeErrorAndDoesNotStart)
 // Without a timer the window cannot be built; start-up reports it the way the layout reader did.
 TEST(ErrorReport, WindowWithoutATimerFailsWithTheLayoutReadersText)
 {
-    { TForm1 warmUp; }  // fonts and styles are loaded before the descriptors run out
+    {
+        TForm1 warmUp;
+    }  // fonts and styles are loaded before the descriptors run out
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     const rlimit lowered{256, limit.rlim_max};

@@ -8,7 +8,8 @@ export QT_QPA_PLATFORM=xcb
 # Another smoke test may start an X server at the same moment: search from a number of our own.
 exec timeout 60 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' bash -c '
   program=$1
-  "$program" -style windows --unknown-option file.bmp &
+  # Were Qt to read these, -platform would take the window off the X server.
+  "$program" -platform offscreen -style windows --unknown-option file.bmp &
   pid=$!
   window=
   for _ in $(seq 100); do

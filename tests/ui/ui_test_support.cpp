@@ -4,10 +4,10 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "bmp/writer.h"
@@ -38,8 +38,8 @@ std::string WindowFixture::writeFrame(const std::string& name, int width, int he
     bmp::BmpLayout layout;
     layout.width = width;
     layout.height = height;
-    const std::vector<std::uint32_t> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                            colour & 0xffffffu);
+    const std::vector<std::uint32_t> values(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour & 0xffffffu);
     const std::vector<std::uint8_t> bytes = bmp::writeBmp(layout, values);
     return writeFile(name, std::string(bytes.begin(), bytes.end()));
 }

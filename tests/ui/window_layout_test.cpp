@@ -165,6 +165,7 @@ TEST(WindowLayout, MenuBarHoldsItsItemsWithShortcutTextsNoneDisabledOrChecked)
         const char* action;
         const char* text;
     };
+    // clang-format off
     const MenuItem items[] = {
         {"File1", "ResetProgram1", "Reset Program\tF1"},
         {"File1", "Exit1", "Exit\tEsc"},
@@ -172,6 +173,7 @@ TEST(WindowLayout, MenuBarHoldsItsItemsWithShortcutTextsNoneDisabledOrChecked)
         {"Animation1", "Start1", "Play\tCtrl+A"},
         {"Animation1", "Stop1", "Stop\tCtrl+S"},
     };
+    // clang-format on
     for (const MenuItem& item : items) {
         auto* menu = window.control<QMenu>(item.menu);
         auto* action = window.control<QAction>(item.action);
