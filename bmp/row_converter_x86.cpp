@@ -14,7 +14,6 @@ namespace {
 // `count` pixels (the row may be the last thing in a file cut short), then hands the
 // tail to the plain converter.
 
-
 FLIMBREL_AVX2 void storeu(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 FLIMBREL_AVX2 void bgrx32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
