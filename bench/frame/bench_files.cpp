@@ -17,9 +17,9 @@ std::string writePatternBmp(const std::string& folder, const std::string& name, 
     layout.height = height;
     std::vector<std::uint32_t> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<std::uint32_t>((i * 2654435761u + seed * 40503u) & 0xffffffu);
+        values[i] = static_cast<std::uint32_t>((i * 2654435761u + std::size_t{seed} * 40503u) & 0xffffffu);
     const std::vector<std::uint8_t> bytes = bmp::writeBmp(layout, values);
-    const std::string path = folder + "/" + name;
+    std::string path = folder + "/" + name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)

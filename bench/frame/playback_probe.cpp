@@ -57,6 +57,7 @@ void runFor(double seconds)
 std::vector<std::string> writeFrames(const QTemporaryDir& folder, int count, int width, int height)
 {
     std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         paths.push_back(flimbrel::bench::writePatternBmp(folder.path().toStdString(),
                                                          "frame" + std::to_string(i) + ".bmp", width, height,

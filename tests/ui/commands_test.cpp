@@ -204,6 +204,7 @@ TEST(Commands, DeleteScatteredSelectionKeepsFullPathsAndPlaysFromThemAnywhere)
     WindowFixture window;
     TForm1& form = window.form();
     std::vector<std::string> files;
+    files.reserve(6);
     const QRgb colours[] = {0xff100000, 0xff200000, 0xff300000, 0xff400000, 0xff500000, 0xff600000};
     for (int i = 0; i < 6; ++i)
         files.push_back(window.writeFrame("f" + std::to_string(i) + ".bmp", 6, 6, colours[i]));

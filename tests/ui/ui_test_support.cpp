@@ -46,7 +46,7 @@ std::string WindowFixture::writeFrame(const std::string& name, int width, int he
 
 std::string WindowFixture::writeFile(const std::string& name, const std::string& bytes) const
 {
-    const std::string path = pathOf(name);
+    std::string path = pathOf(name);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
@@ -81,7 +81,7 @@ QString closeErrorReport()
     QMessageBox* report = ErrorReport::current();
     if (!report)
         return {};
-    const QString text = report->text();
+    QString text = report->text();
     report->close();
     delete report;
     return text;
