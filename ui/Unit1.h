@@ -38,7 +38,7 @@ public:
 
     const flimbrel::Sequencer& sequencer() const { return sequencer_; }
     const flimbrel::FrameList& frames() const { return frames_; }
-    const flimbrel::TickTimer& timer() const { return *Timer1; }
+    flimbrel::TickTimer& timer() { return *Timer1; }
 
 private:
     int speed() const override;

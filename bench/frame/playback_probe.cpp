@@ -77,12 +77,15 @@ void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames)
 void measureTicks(TForm1& form, double seconds, const char* what)
 {
     const auto* image = form.findChild<flimbrel::TImage*>("Image1");
+    // While stopped, ticks are counted in batches; bring the count up to date at both ends.
+    form.timer().catchUp();
     const std::int64_t ticks0 = form.sequencer().TickCount;
     const std::int64_t missed0 = form.timer().beatsMissed();
     const std::int64_t frames0 = image->framesShown();
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
     runFor(seconds);
+    form.timer().catchUp();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double ticksPerSecond = static_cast<double>(form.sequencer().TickCount - ticks0) / wall;
     const double framesPerSecond = static_cast<double>(image->framesShown() - frames0) / wall;
