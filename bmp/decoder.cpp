@@ -1,5 +1,7 @@
 #include "bmp/decoder.h"
 
+#include "bmp/decode_with.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -31,6 +33,8 @@ void decodeRows(std::span<const std::uint8_t> data, const ImageHeader& header, c
     }
 }
 
+}  // namespace
+
 Frame decodeWith(std::span<const std::uint8_t> bytes, Cpu cpu)
 {
     // An empty file is an empty picture, not an error.
@@ -53,8 +57,6 @@ Frame decodeWith(std::span<const std::uint8_t> bytes, Cpu cpu)
         decodeRows(data, header, chooseRowDecoder(header, cpu), frame.pixels.get());
     return frame;
 }
-
-}  // namespace
 
 Frame decode(std::span<const std::uint8_t> bytes) { return decodeWith(bytes, Cpu::Detect); }
 

@@ -75,8 +75,8 @@ RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu)
         }
     }
     decoder.convert = portableConverter(header);
-    if (cpu == Cpu::Detect) {
-        if (RowConverter fast = x86::fastConverter(header))
+    if (cpu != Cpu::Portable) {
+        if (RowConverter fast = x86::fastConverter(header, cpu == Cpu::Detect))
             decoder.convert = fast;
     }
     return decoder;

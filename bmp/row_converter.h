@@ -25,10 +25,11 @@ struct RowDecoder {
     PixelFormat format;
 };
 
-enum class Cpu { Detect, Portable };
+// The most a decoder may use of the processor: whatever it has, SSSE3 at most, or
+// plain C++ only (so tests can cover every path on one machine).
+enum class Cpu { Detect, Ssse3, Portable };
 
 // Picks the converter for the whole image once, so no per-pixel branching on the format.
-// Cpu::Portable never uses processor-specific instructions (so tests can cover that path).
 RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu);
 
 // Both pixels of every 4-bit-per-pixel byte, the left one in the low half (so one

@@ -82,15 +82,6 @@ FLIMBREL_AVX2 void indexed8(const std::uint8_t* src, std::uint32_t* dst, int cou
     portable::indexed8(src + x, dst + x, count - x, format);
 }
 
-// A channel of at most 8 bits scaled with 16-bit arithmetic: ((v * multiplier) + add) >> shift
-// equals the rounded v * 255 / max for every v. Found once per width by trying, and checked.
-struct Scale16 {
-    std::uint16_t multiplier = 0;
-    std::uint16_t add = 0;
-    int shift = 0;
-    bool found = false;
-};
-
 Scale16 findScale16(int bits)
 {
     const std::uint32_t max = (1u << bits) - 1;
@@ -109,26 +100,6 @@ Scale16 findScale16(int bits)
         }
     }
     return {};
-}
-
-const Scale16& scale16(int bits)
-{
-    static const auto table = [] {
-        std::array<Scale16, 9> t{};
-        for (int b = 1; b <= 8; ++b)
-            t[static_cast<std::size_t>(b)] = findScale16(b);
-        return t;
-    }();
-    return table[static_cast<std::size_t>(bits)];
-}
-
-bool vectorFriendly16(const std::array<ChannelMask, 3>& masks)
-{
-    for (const ChannelMask& m : masks) {
-        if (m.bits > 8 || m.mask > 0xffff || (m.bits > 0 && !scale16(m.bits).found))
-            return false;
-    }
-    return true;
 }
 
 // The constants that extract and scale one channel, set up once per row.
@@ -175,17 +146,37 @@ FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int cou
     portable::masked16(src + 2 * x, dst + x, count - x, format);
 }
 
+}  // namespace
+
+const Scale16& scale16(int bits)
+{
+    static const auto table = [] {
+        std::array<Scale16, 9> t{};
+        for (int b = 1; b <= 8; ++b)
+            t[static_cast<std::size_t>(b)] = findScale16(b);
+        return t;
+    }();
+    return table[static_cast<std::size_t>(bits)];
+}
+
+bool vectorFriendly16(const std::array<ChannelMask, 3>& masks)
+{
+    for (const ChannelMask& m : masks) {
+        if (m.bits > 8 || m.mask > 0xffff || (m.bits > 0 && !scale16(m.bits).found))
+            return false;
+    }
+    return true;
+}
+
 bool isPlainBgrx(const std::array<ChannelMask, 3>& masks)
 {
     return masks[0].mask == 0xff0000 && masks[1].mask == 0x00ff00 && masks[2].mask == 0x0000ff;
 }
 
-}  // namespace
-
-RowConverter fastConverter(const ImageHeader& header)
+RowConverter fastConverter(const ImageHeader& header, bool allowAvx2)
 {
-    if (!__builtin_cpu_supports("avx2"))
-        return nullptr;
+    if (!allowAvx2 || !__builtin_cpu_supports("avx2"))
+        return __builtin_cpu_supports("ssse3") ? ssse3Converter(header) : nullptr;
     switch (header.bitsPerPixel) {
         case 1:
             return indexed1;
@@ -208,7 +199,7 @@ RowConverter fastConverter(const ImageHeader& header)
 
 namespace flimbrel::bmp::x86 {
 
-RowConverter fastConverter(const ImageHeader&) { return nullptr; }
+RowConverter fastConverter(const ImageHeader&, bool) { return nullptr; }
 
 }  // namespace flimbrel::bmp::x86
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the decoder. Besides the sanitizers' findings, it checks that a
-// file either decodes or fails with one of the two user-facing texts, and that the vector
-// and plain row converters give the same pixels.
+// file either decodes or fails with one of the two user-facing texts, and that the AVX2,
+// SSSE3 and plain row converters give the same pixels.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bmp/byte_reader.h"
+#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
 #include "core/error.h"
 
@@ -53,12 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("unexpected error text");
         return 0;
     }
-    const flimbrel::bmp::Frame plain = flimbrel::bmp::decodePortable(bytes);
     const auto count = static_cast<std::size_t>(fast.width) * static_cast<std::size_t>(fast.height);
-    if (plain.width != fast.width || plain.height != fast.height)
-        fail("portable decoder gives another size");
-    if (count > 0 && std::memcmp(plain.pixels.get(), fast.pixels.get(), count * 4) != 0)
-        fail("portable decoder gives other pixels");
+    for (const auto cpu : {flimbrel::bmp::Cpu::Ssse3, flimbrel::bmp::Cpu::Portable}) {
+        const flimbrel::bmp::Frame other = flimbrel::bmp::decodeWith(bytes, cpu);
+        if (other.width != fast.width || other.height != fast.height)
+            fail("another converter level gives another size");
+        if (count > 0 && std::memcmp(other.pixels.get(), fast.pixels.get(), count * 4) != 0)
+            fail("another converter level gives other pixels");
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if ((fast.pixels[i] >> 24) != 0xff)
             fail("pixel not opaque");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
 #include "bmp_test_support.h"
 
@@ -132,8 +133,8 @@ TEST(DecodeFixtures, HandBuiltFiles)
          {W}},
     };
     for (const auto& c : cases) {
-        for (const auto decoder : {decode, decodePortable}) {
-            const Frame frame = decoder(fileOf(c.file));
+        for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
+            const Frame frame = decodeWith(fileOf(c.file), cpu);
             ASSERT_EQ(frame.width, c.file.width) << c.name;
             ASSERT_EQ(frame.height, c.file.height < 0 ? -c.file.height : c.file.height) << c.name;
             EXPECT_EQ(firstDifference(framePixels(frame), c.pixels, frame.width), "") << c.name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
 #include "bmp_test_support.h"
 #include "bmp_variants.h"
@@ -8,7 +9,7 @@ namespace flimbrel::bmp::test {
 namespace {
 
 // Every variant at sizes that give vector loops full blocks, tails and single pixels,
-// through both the processor-specific and the plain converters.
+// through every level of converters this processor has.
 TEST(DecodeVariants, PixelsMatchTheirStoredValues)
 {
     const struct {
@@ -21,12 +22,12 @@ TEST(DecodeVariants, PixelsMatchTheirStoredValues)
             const Bytes file = writeBmp(v.layout, values);
             const auto want = expectedPixels(v.layout, values);
             const std::string where = v.name + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
-            for (const auto decoder : {decode, decodePortable}) {
-                const Frame frame = decoder(file);
+            for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
+                const Frame frame = decodeWith(file, cpu);
                 ASSERT_EQ(frame.width, size.width) << where;
                 ASSERT_EQ(frame.height, size.height) << where;
                 EXPECT_EQ(firstDifference(framePixels(frame), want, size.width), "")
-                    << where << (decoder == decode ? " (detected)" : " (portable)");
+                    << where << " with converters " << static_cast<int>(cpu);
             }
         }
     }

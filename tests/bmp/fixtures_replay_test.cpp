@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
 #include "bmp_test_support.h"
 #include "core/error.h"
@@ -17,7 +18,7 @@ Bytes readAll(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Each fixture either decodes, the same with the vector and the plain converters, or
+// Each fixture either decodes, the same with every level of converters, or
 // fails with a user-facing text; under the sanitizer build this also replays them for
 // memory errors.
 TEST(Fixtures, EveryFixtureDecodesOrFailsCleanly)
@@ -33,10 +34,12 @@ TEST(Fixtures, EveryFixtureDecodesOrFailsCleanly)
             EXPECT_TRUE(error == "Stream read error" || error == "Bitmap image is not valid") << name << ": " << error;
         } else {
             const Frame fast = decode(bytes);
-            const Frame plain = decodePortable(bytes);
-            ASSERT_EQ(fast.width, plain.width) << name;
-            ASSERT_EQ(fast.height, plain.height) << name;
-            EXPECT_EQ(framePixels(fast), framePixels(plain)) << name;
+            for (const Cpu cpu : {Cpu::Ssse3, Cpu::Portable}) {
+                const Frame other = decodeWith(bytes, cpu);
+                ASSERT_EQ(fast.width, other.width) << name;
+                ASSERT_EQ(fast.height, other.height) << name;
+                EXPECT_EQ(framePixels(fast), framePixels(other)) << name;
+            }
         }
         ++replayed;
     }

@@ -9,7 +9,7 @@ namespace {
 
 // The variants tests compare the vector converters with the plain ones; that only means
 // something if the vector ones are really chosen where the processor has them.
-TEST(RowConverterChoice, VectorConvertersAreChosenOnAvx2)
+TEST(RowConverterChoice, VectorConvertersAreChosenOnAvx2AndSsse3)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (!__builtin_cpu_supports("avx2"))
@@ -39,8 +39,12 @@ TEST(RowConverterChoice, VectorConvertersAreChosenOnAvx2)
             layout.palette = samplePalette(1 << c.bitsPerPixel);
         const Bytes file = writeBmp(layout, std::vector<std::uint32_t>{0});
         const ImageHeader header = readHeader(file);
-        EXPECT_NE(chooseRowDecoder(header, Cpu::Detect).convert, chooseRowDecoder(header, Cpu::Portable).convert)
-            << c.name;
+        const RowConverter plain = chooseRowDecoder(header, Cpu::Portable).convert;
+        EXPECT_NE(chooseRowDecoder(header, Cpu::Detect).convert, plain) << c.name;
+        // SSSE3 has no gather, so 8-bit rows stay plain there.
+        if (c.bitsPerPixel != 8) {
+            EXPECT_NE(chooseRowDecoder(header, Cpu::Ssse3).convert, plain) << c.name;
+        }
     }
 #else
     GTEST_SKIP() << "no vector converters on this processor family";
