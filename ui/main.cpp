@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSettings>
 
 #include "ui/Unit1.h"
 #include "ui/error_report.h"
@@ -6,6 +7,11 @@
 int main(int argc, char* argv[])
 {
     // The program takes no command line; Qt must not read options such as -style from it.
+    // The program keeps nothing between runs, but Qt's file dialog saves its history and view
+    // through QSettings: point user settings at a place that can be neither read nor written.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
     QApplication application(qtArgc, qtArgv);

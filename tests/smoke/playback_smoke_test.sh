@@ -85,8 +85,9 @@ choose_in_dialog() {
 }
 
 cd "$work/start"
-# Qt's file dialog keeps its view state in the user's config folder: start from none.
-export XDG_CONFIG_HOME=$work/config
+# The program must leave the user's config folder alone (Qt's file dialog would save its state there).
+export XDG_CONFIG_HOME=$work/config HOME=$work/home
+mkdir -p "$XDG_CONFIG_HOME" "$HOME"
 # The test suite runs with Qt's headless platform chosen; this test needs the real X server.
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
@@ -134,4 +135,6 @@ for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill $pid; fail "Esc did not end the program"; }
 wait $pid || status=$?
 echo "flimbrel exited with status $status"
+written=$(find "$XDG_CONFIG_HOME" "$HOME" -type f)
+[ -z "$written" ] || fail "the program wrote settings: $written"
 exit $status
