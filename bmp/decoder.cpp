@@ -49,7 +49,7 @@ Frame decodeWith(std::span<const std::uint8_t> bytes, Cpu cpu)
     frame.width = header.width;
     frame.height = header.height;
     frame.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(header.width) *
-                                                                    static_cast<std::size_t>(header.height));
+                                                                   static_cast<std::size_t>(header.height));
     const auto data = bytes.subspan(header.pixelOffset);
     if (header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4)
         decodeRle(data, header, frame.pixels.get());

@@ -108,7 +108,8 @@ ImageHeader readHeader(std::span<const std::uint8_t> file)
         throw invalidBitmap();
     if (!in.has(fileHeaderSize, infoSize))
         throw streamReadError();
-    const InfoFields info = isCore ? readCoreHeader(in, fileHeaderSize) : readWindowsHeader(in, fileHeaderSize);
+    const InfoFields info =
+        isCore ? readCoreHeader(in, fileHeaderSize) : readWindowsHeader(in, fileHeaderSize);
 
     if (info.planes != 1)
         throw invalidBitmap();

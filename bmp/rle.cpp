@@ -85,7 +85,7 @@ constexpr int shortRun = 8;
 constexpr int shortAbsolute = 16;
 
 struct Palette {
-    const std::uint32_t* colours;           // 256 entries
+    const std::uint32_t* colours;          // 256 entries
     std::array<std::uint64_t, 256> pairs;  // RLE4: both pixels of a byte, left one low
 };
 
@@ -124,7 +124,8 @@ void copyAbsolute(const std::uint8_t* src, std::uint32_t* dst, int count, const 
 }
 
 template <bool fourBit>
-void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Canvas& canvas, int width, int height)
+void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Canvas& canvas, int width,
+                 int height)
 {
     std::size_t at = 0;
     const std::size_t size = data.size();
@@ -154,7 +155,8 @@ void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Can
             canvas.skipTo(newX, newY);
         } else {  // absolute run of `second` pixels, padded to a 16-bit boundary
             const int count = second;
-            const std::size_t bytes = fourBit ? static_cast<std::size_t>(count + 1) / 2 : static_cast<std::size_t>(count);
+            const std::size_t bytes =
+                fourBit ? static_cast<std::size_t>(count + 1) / 2 : static_cast<std::size_t>(count);
             const std::size_t available = size - at;
             const int room = canvas.roomInRow();
             constexpr std::size_t shortBytes = fourBit ? shortAbsolute / 2 : shortAbsolute;
@@ -165,8 +167,8 @@ void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Can
             }
             const int fits = std::min(count, room);
             // Pixels whose bytes are missing are left to the final fill, like any data cut short.
-            const int present =
-                static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
+            const int present = static_cast<int>(
+                std::min<std::size_t>(static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
             copyAbsolute<fourBit>(data.data() + at, canvas.claim(present), present, palette);
             if (present < count)
                 return;

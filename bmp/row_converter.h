@@ -18,7 +18,8 @@ struct PixelFormat {
 };
 
 // Converts `count` stored pixels starting at `src` (whole bytes; rows start on a byte).
-using RowConverter = void (*)(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format);
+using RowConverter = void (*)(const std::uint8_t* src, std::uint32_t* dst, int count,
+                              const PixelFormat& format);
 
 struct RowDecoder {
     RowConverter convert = nullptr;

@@ -13,7 +13,10 @@ namespace {
 // run only while every byte they load lies inside the `count` pixels; the plain converter
 // does the tail.
 
-FLIMBREL_SSSE3 __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+FLIMBREL_SSSE3 __m128i load(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 FLIMBREL_SSSE3 void store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
@@ -48,7 +51,8 @@ FLIMBREL_SSSE3 __m128i pick(__m128i zero, __m128i one, __m128i set, __m128i bits
     return _mm_or_si128(_mm_and_si128(chosen, one), _mm_andnot_si128(chosen, zero));
 }
 
-FLIMBREL_SSSE3 void indexed1(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+FLIMBREL_SSSE3 void indexed1(const std::uint8_t* src, std::uint32_t* dst, int count,
+                             const PixelFormat& format)
 {
     const __m128i zero = _mm_set1_epi32(static_cast<int>(format.palette[0]));
     const __m128i one = _mm_set1_epi32(static_cast<int>(format.palette[1]));
@@ -87,7 +91,8 @@ FLIMBREL_SSSE3 Channel8 channel8(const ChannelMask& mask)
 }
 
 // Eight 16-bit pixels a step, each channel extracted and scaled in 16-bit lanes.
-FLIMBREL_SSSE3 void masked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
+FLIMBREL_SSSE3 void masked16(const std::uint8_t* src, std::uint32_t* dst, int count,
+                             const PixelFormat& format)
 {
     const Channel8 red = channel8(format.masks[0]);
     const Channel8 green = channel8(format.masks[1]);
@@ -96,7 +101,8 @@ FLIMBREL_SSSE3 void masked16(const std::uint8_t* src, std::uint32_t* dst, int co
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m128i pixels = load(src + 2 * x);
-        const __m128i blueGreen = _mm_or_si128(scaled8(pixels, blue), _mm_slli_epi16(scaled8(pixels, green), 8));
+        const __m128i blueGreen =
+            _mm_or_si128(scaled8(pixels, blue), _mm_slli_epi16(scaled8(pixels, green), 8));
         const __m128i redAlpha = _mm_or_si128(scaled8(pixels, red), alpha);
         store(dst + x, _mm_unpacklo_epi16(blueGreen, redAlpha));
         store(dst + x + 4, _mm_unpackhi_epi16(blueGreen, redAlpha));

@@ -14,7 +14,10 @@ namespace {
 // `count` pixels (the row may be the last thing in a file cut short), then hands the
 // tail to the plain converter.
 
-FLIMBREL_AVX2 void storeu(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+FLIMBREL_AVX2 void storeu(std::uint32_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 FLIMBREL_AVX2 void bgrx32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
 {
@@ -95,7 +98,8 @@ Scale16 findScale16(int bits)
                 for (std::uint32_t v = 0; v <= max && exact; ++v)
                     exact = ((v * multiplier + add) >> shift) == scaleChannel(v, bits);
                 if (exact)
-                    return {static_cast<std::uint16_t>(multiplier), static_cast<std::uint16_t>(add), shift, true};
+                    return {static_cast<std::uint16_t>(multiplier), static_cast<std::uint16_t>(add), shift,
+                            true};
             }
         }
     }
@@ -136,7 +140,8 @@ FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int cou
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
-        const __m256i blueGreen = _mm256_or_si256(scaled16(pixels, blue), _mm256_slli_epi16(scaled16(pixels, green), 8));
+        const __m256i blueGreen =
+            _mm256_or_si256(scaled16(pixels, blue), _mm256_slli_epi16(scaled16(pixels, green), 8));
         const __m256i redAlpha = _mm256_or_si256(scaled16(pixels, red), alpha);
         const __m256i low = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3, 8-11
         const __m256i high = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7, 12-15

@@ -1,6 +1,6 @@
 // Writes one small file of every BMP variant into a folder: the fuzzer's starting corpus.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,7 +15,8 @@ using flimbrel::bmp::Storage;
 
 std::vector<std::uint32_t> values(const BmpLayout& layout, std::uint32_t limit)
 {
-    std::vector<std::uint32_t> v(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
+    std::vector<std::uint32_t> v(static_cast<std::size_t>(layout.width) *
+                                 static_cast<std::size_t>(layout.height));
     std::uint32_t state = 12345;
     for (std::size_t i = 0; i < v.size(); ++i) {
         state = state * 1103515245u + 12345u;

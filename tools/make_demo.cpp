@@ -19,8 +19,8 @@ using flimbrel::bmp::BmpLayout;
 using flimbrel::bmp::InfoHeader;
 using flimbrel::bmp::Storage;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr std::size_t kWidth = 320;
+constexpr std::size_t kHeight = 240;
 constexpr int kFrames = 24;
 
 struct Variant {
@@ -47,10 +47,7 @@ std::uint32_t rgb(double r, double g, double b)
     return c(r) << 16 | c(g) << 8 | c(b);
 }
 
-double quantise(double t, int levels)
-{
-    return std::floor(t * (levels - 1) + 0.5) / (levels - 1);
-}
+double quantise(double t, int levels) { return std::floor(t * (levels - 1) + 0.5) / (levels - 1); }
 
 // One frame as 0xRRGGBB, top row first.
 std::vector<std::uint32_t> render(int frame, const Variant& v)
@@ -60,11 +57,11 @@ std::vector<std::uint32_t> render(int frame, const Variant& v)
     const double cy = kHeight / 2.0 + 70 * std::sin(angle);
     const double radius = 26;
     std::vector<std::uint32_t> pixels(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
+    for (std::size_t y = 0; y < kHeight; ++y) {
         const double t = quantise(static_cast<double>(y) / (kHeight - 1), v.gradientLevels);
         const std::uint32_t sky = rgb(40 + 120 * t, 70 + 60 * t, 160 - 40 * t);
-        for (int x = 0; x < kWidth; ++x) {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        for (std::size_t x = 0; x < kWidth; ++x) {
+            const double dx = static_cast<double>(x) + 0.5 - cx, dy = static_cast<double>(y) + 0.5 - cy;
             const double d = std::sqrt(dx * dx + dy * dy);
             std::uint32_t colour = sky;
             if (d < radius) {
@@ -74,7 +71,7 @@ std::vector<std::uint32_t> render(int frame, const Variant& v)
                 const double s = quantise(std::clamp(light, 0.0, 1.0), v.ballShades);
                 colour = rgb(180 + 75 * s, 60 + 120 * s, 30 + 60 * s);
             }
-            pixels[static_cast<std::size_t>(y * kWidth + x)] = colour;
+            pixels[y * kWidth + x] = colour;
         }
     }
     return pixels;

@@ -122,15 +122,9 @@ void TForm1::showLists()
     ui.ListBox2->setLines(frames_.names());
 }
 
-void TForm1::Button1Click()
-{
-    sequencer_.play(frames_);
-}
+void TForm1::Button1Click() { sequencer_.play(frames_); }
 
-void TForm1::Button2Click()
-{
-    sequencer_.stop();
-}
+void TForm1::Button2Click() { sequencer_.stop(); }
 
 void TForm1::Button3Click()
 {
@@ -138,10 +132,7 @@ void TForm1::Button3Click()
     showLists();
 }
 
-void TForm1::Timer1Timer()
-{
-    sequencer_.tick(frames_);
-}
+void TForm1::Timer1Timer() { sequencer_.tick(frames_); }
 
 void TForm1::LoadBMPs1Click()
 {
@@ -163,47 +154,20 @@ void TForm1::Exit1Click()
     close();
 }
 
-void TForm1::About1Click()
-{
-    flimbrel::showAboutBox(this);
-}
+void TForm1::About1Click() { flimbrel::showAboutBox(this); }
 
-int TForm1::speed() const
-{
-    return ui.TrackBar1->value();
-}
+int TForm1::speed() const { return ui.TrackBar1->value(); }
 
-void TForm1::setSpeed(int position)
-{
-    ui.TrackBar1->setValue(position);
-}
+void TForm1::setSpeed(int position) { ui.TrackBar1->setValue(position); }
 
-bool TForm1::loopChecked() const
-{
-    return ui.RadioButton1->isChecked();
-}
+bool TForm1::loopChecked() const { return ui.RadioButton1->isChecked(); }
 
-void TForm1::setProgressMax(int maximum)
-{
-    ui.ProgressBar1->setMax(maximum);
-}
+void TForm1::setProgressMax(int maximum) { ui.ProgressBar1->setMax(maximum); }
 
-void TForm1::setProgressPosition(int position)
-{
-    ui.ProgressBar1->setPosition(position);
-}
+void TForm1::setProgressPosition(int position) { ui.ProgressBar1->setPosition(position); }
 
-void TForm1::setDeleteEnabled(bool enabled)
-{
-    ui.Button3->setEnabled(enabled);
-}
+void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 
-void TForm1::showFrame(const std::string& path)
-{
-    ui.Image1->showFile(path);
-}
+void TForm1::showFrame(const std::string& path) { ui.Image1->showFile(path); }
 
-void TForm1::clearImage()
-{
-    ui.Image1->clear();
-}
+void TForm1::clearImage() { ui.Image1->clear(); }

@@ -57,20 +57,11 @@ QString ErrorReport::textFor(std::string_view message)
     return text;
 }
 
-QMessageBox* ErrorReport::current()
-{
-    return openReport.data();
-}
+QMessageBox* ErrorReport::current() { return openReport.data(); }
 
-void ErrorReport::reportCurrentError() noexcept
-{
-    report(false);
-}
+void ErrorReport::reportCurrentError() noexcept { report(false); }
 
-void ErrorReport::reportCurrentErrorAndWait() noexcept
-{
-    report(true);
-}
+void ErrorReport::reportCurrentErrorAndWait() noexcept { report(true); }
 
 void ErrorReport::report(bool wait) noexcept
 {

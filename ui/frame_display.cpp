@@ -7,10 +7,7 @@ namespace flimbrel {
 
 namespace {
 
-void freePixels(void* pixels)
-{
-    delete[] static_cast<std::uint32_t*>(pixels);
-}
+void freePixels(void* pixels) { delete[] static_cast<std::uint32_t*>(pixels); }
 
 // Wraps the decoder's buffer so that the QImage owns and finally frees it.
 QImage adoptPixels(bmp::Frame& frame)
@@ -31,10 +28,7 @@ QImage adoptPixels(bmp::Frame& frame)
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-void TImage::showFile(const std::string& path)
-{
-    setFrame(bmp::readFrameFile(path));
-}
+void TImage::showFile(const std::string& path) { setFrame(bmp::readFrameFile(path)); }
 
 void TImage::setFrame(bmp::Frame frame)
 {

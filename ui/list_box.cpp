@@ -48,10 +48,7 @@ std::vector<int> TListBox::selectedRows() const
     return rows;
 }
 
-int TListBox::rowHeight() const
-{
-    return fontMetrics().height();
-}
+int TListBox::rowHeight() const { return fontMetrics().height(); }
 
 void TListBox::fitWholeRows()
 {

@@ -6,10 +6,7 @@
 
 namespace flimbrel {
 
-TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent)
-{
-    setTextVisible(false);
-}
+TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) { setTextVisible(false); }
 
 void TProgressBar::setMax(int maximum)
 {
@@ -22,9 +19,6 @@ void TProgressBar::setMax(int maximum)
     setPosition(position);
 }
 
-void TProgressBar::setPosition(int position)
-{
-    setValue(std::clamp(position, minimum(), maximum()));
-}
+void TProgressBar::setPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
 }  // namespace flimbrel

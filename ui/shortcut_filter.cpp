@@ -12,10 +12,7 @@ ShortcutFilter::ShortcutFilter(QWidget* window) : QObject(window), window_(windo
     qApp->installEventFilter(this);
 }
 
-void ShortcutFilter::add(QKeyCombination keys, QAction* action)
-{
-    bindings_.push_back({keys, action});
-}
+void ShortcutFilter::add(QKeyCombination keys, QAction* action) { bindings_.push_back({keys, action}); }
 
 QAction* ShortcutFilter::match(QObject* watched, QEvent* event) const
 {

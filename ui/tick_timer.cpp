@@ -50,10 +50,7 @@ TickTimer::~TickTimer()
     ::close(fd_);
 }
 
-std::int64_t TickTimer::currentBeat() const
-{
-    return (monotonicNow() - start_) / period_;
-}
+std::int64_t TickTimer::currentBeat() const { return (monotonicNow() - start_) / period_; }
 
 bool TickTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
 {

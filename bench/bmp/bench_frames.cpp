@@ -28,7 +28,8 @@ std::vector<std::uint32_t> photo()
     for (int y = 0; y < frameHeight; ++y) {
         for (int x = 0; x < frameWidth; ++x) {
             const auto channel = [&](int base) {
-                return static_cast<std::uint32_t>(std::clamp(base + static_cast<int>(noise.next() % 9) - 4, 0, 255));
+                return static_cast<std::uint32_t>(
+                    std::clamp(base + static_cast<int>(noise.next() % 9) - 4, 0, 255));
             };
             const std::uint32_t r = channel(x * 255 / frameWidth);
             const std::uint32_t g = channel(y * 255 / frameHeight);

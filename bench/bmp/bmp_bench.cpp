@@ -54,7 +54,8 @@ void decodeQt(benchmark::State& state, const BenchFile& file)
 bool stbReads(const BenchFile& file)
 {
     int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &w, &h, &n, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &w, &h, &n, 4);
     stbi_image_free(pixels);
     return pixels != nullptr;
 }
@@ -64,7 +65,8 @@ void decodeStb(benchmark::State& state, const BenchFile& file)
 {
     for (auto _ : state) {
         int w = 0, h = 0, n = 0;
-        stbi_uc* pixels = stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &w, &h, &n, 4);
+        stbi_uc* pixels =
+            stbi_load_from_memory(file.bytes.data(), static_cast<int>(file.bytes.size()), &w, &h, &n, 4);
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
         stbi_image_free(pixels);
@@ -94,13 +96,16 @@ int main(int argc, char** argv)
     static const std::vector<BenchFile> files = makeBenchFiles();
     for (const BenchFile& file : files) {
         const std::string prefix = "Decode/" + file.variant + "/";
-        benchmark::RegisterBenchmark((prefix + "flimbrel").c_str(), decodeFlimbrel, file)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "flimbrel").c_str(), decodeFlimbrel, file)
+            ->Unit(benchmark::kMicrosecond);
 #ifdef FLIMBREL_BENCH_QT
         benchmark::RegisterBenchmark((prefix + "qt").c_str(), decodeQt, file)->Unit(benchmark::kMicrosecond);
 #endif
         if (stbReads(file))
-            benchmark::RegisterBenchmark((prefix + "stb").c_str(), decodeStb, file)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((prefix + "floor").c_str(), copyFloor, file)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((prefix + "stb").c_str(), decodeStb, file)
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "floor").c_str(), copyFloor, file)
+            ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -58,7 +58,8 @@ std::vector<std::uint32_t> samplePalette(int count)
     std::vector<std::uint32_t> palette;
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<std::uint32_t>(i);
-        palette.push_back(((n * 37 + 11) & 0xff) << 16 | ((n * 91 + 3) & 0xff) << 8 | ((255 - n * 13) & 0xff));
+        palette.push_back(((n * 37 + 11) & 0xff) << 16 | ((n * 91 + 3) & 0xff) << 8 |
+                          ((255 - n * 13) & 0xff));
     }
     return palette;
 }
@@ -77,7 +78,8 @@ std::uint32_t scaled(std::uint32_t value, std::uint32_t mask)
 
 std::uint32_t fromMasks(std::uint32_t value, const std::array<std::uint32_t, 3>& masks)
 {
-    return 0xff000000u | scaled(value, masks[0]) << 16 | scaled(value, masks[1]) << 8 | scaled(value, masks[2]);
+    return 0xff000000u | scaled(value, masks[0]) << 16 | scaled(value, masks[1]) << 8 |
+           scaled(value, masks[2]);
 }
 
 }  // namespace
@@ -87,7 +89,8 @@ std::vector<std::uint32_t> expectedPixels(const BmpLayout& layout, std::span<con
     std::vector<std::uint32_t> pixels;
     for (const std::uint32_t v : values) {
         if (layout.bitsPerPixel <= 8) {
-            const bool skipped = layout.storage == Storage::RunLength && static_cast<int>(v) == layout.skippedIndex;
+            const bool skipped =
+                layout.storage == Storage::RunLength && static_cast<int>(v) == layout.skippedIndex;
             const bool inTable = v < layout.palette.size();
             pixels.push_back(skipped || !inTable ? 0xff000000u : 0xff000000u | layout.palette[v]);
         } else if (layout.bitsPerPixel == 24) {
@@ -109,15 +112,17 @@ std::vector<std::uint32_t> framePixels(const Frame& frame)
     return {frame.pixels.get(), frame.pixels.get() + count};
 }
 
-std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want, int width)
+std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want,
+                            int width)
 {
     if (got.size() != want.size())
         return "sizes differ: " + std::to_string(got.size()) + " vs " + std::to_string(want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         if (got[i] != want[i]) {
             char text[96];
-            std::snprintf(text, sizeof text, "pixel (%zu, %zu): got %08x, want %08x", i % static_cast<std::size_t>(width),
-                          i / static_cast<std::size_t>(width), got[i], want[i]);
+            std::snprintf(text, sizeof text, "pixel (%zu, %zu): got %08x, want %08x",
+                          i % static_cast<std::size_t>(width), i / static_cast<std::size_t>(width), got[i],
+                          want[i]);
             return text;
         }
     }

@@ -31,6 +31,7 @@ std::vector<std::uint32_t> expectedPixels(const BmpLayout& layout, std::span<con
 std::vector<std::uint32_t> framePixels(const Frame& frame);
 
 // Where two pixel arrays first differ, for failure messages; "" when equal.
-std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want, int width);
+std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want,
+                            int width);
 
 }  // namespace flimbrel::bmp::test

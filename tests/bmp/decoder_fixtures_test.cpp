@@ -28,12 +28,12 @@ Bytes fileOf(const FileFields& f)
     b[0] = 'B';
     b[1] = 'M';
     // 2: file size (unused by readers), 6: reserved, 10: data offset
-    put32(b, 14, 40);                                          // info header size
-    put32(b, 18, static_cast<std::uint32_t>(f.width));         // width
-    put32(b, 22, static_cast<std::uint32_t>(f.height));        // height, negative for top-down
-    put16(b, 26, 1);                                           // planes
-    put16(b, 28, static_cast<std::uint32_t>(f.bitsPerPixel));  // bits per pixel
-    put32(b, 30, f.compression);                               // 0 plain, 1 RLE8, 2 RLE4
+    put32(b, 14, 40);                                            // info header size
+    put32(b, 18, static_cast<std::uint32_t>(f.width));           // width
+    put32(b, 22, static_cast<std::uint32_t>(f.height));          // height, negative for top-down
+    put16(b, 26, 1);                                             // planes
+    put16(b, 28, static_cast<std::uint32_t>(f.bitsPerPixel));    // bits per pixel
+    put32(b, 30, f.compression);                                 // 0 plain, 1 RLE8, 2 RLE4
     put32(b, 46, static_cast<std::uint32_t>(f.palette.size()));  // colours used
     for (const std::uint32_t c : f.palette) {
         b.push_back(static_cast<std::uint8_t>(c));
@@ -57,6 +57,8 @@ std::uint32_t grey(std::uint32_t n) { return 0xff000000u | n << 16 | n << 8 | n;
 
 TEST(DecodeFixtures, HandBuiltFiles)
 {
+    // Hand-laid bytes, one field or row a line.
+    // clang-format off
     const struct Case {
         const char* name;
         FileFields file;
@@ -132,6 +134,7 @@ TEST(DecodeFixtures, HandBuiltFiles)
          {1, 1, 8, 0, rgbw, {3, 0, 0, 0}, 54 + 16 + 4},
          {W}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
             const Frame frame = decodeWith(fileOf(c.file), cpu);

@@ -21,7 +21,8 @@ TEST(DecodeVariants, PixelsMatchTheirStoredValues)
             const auto values = sampleValues(size.width, size.height, v.valueLimit, 7);
             const Bytes file = writeBmp(v.layout, values);
             const auto want = expectedPixels(v.layout, values);
-            const std::string where = v.name + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
+            const std::string where =
+                v.name + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
             for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
                 const Frame frame = decodeWith(file, cpu);
                 ASSERT_EQ(frame.width, size.width) << where;

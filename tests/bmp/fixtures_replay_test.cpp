@@ -31,7 +31,8 @@ TEST(Fixtures, EveryFixtureDecodesOrFailsCleanly)
         const std::string name = entry.path().filename().string();
         const std::string error = decodeError(bytes);
         if (!error.empty()) {
-            EXPECT_TRUE(error == "Stream read error" || error == "Bitmap image is not valid") << name << ": " << error;
+            EXPECT_TRUE(error == "Stream read error" || error == "Bitmap image is not valid")
+                << name << ": " << error;
         } else {
             const Frame fast = decode(bytes);
             for (const Cpu cpu : {Cpu::Ssse3, Cpu::Portable}) {

@@ -58,8 +58,8 @@ TEST(RowConverterChoice, ChannelScaling)
         int bits;
         std::uint32_t scaled;
     } cases[] = {
-        {0, 5, 0}, {31, 5, 255}, {1, 5, 8}, {16, 5, 132}, {63, 6, 255}, {1, 6, 4}, {1, 1, 255},
-        {0, 0, 0}, {200, 8, 200}, {1023, 10, 255}, {512, 10, 128}, {0xffffffff, 32, 255},
+        {0, 5, 0},   {31, 5, 255}, {1, 5, 8},     {16, 5, 132},    {63, 6, 255},   {1, 6, 4},
+        {1, 1, 255}, {0, 0, 0},    {200, 8, 200}, {1023, 10, 255}, {512, 10, 128}, {0xffffffff, 32, 255},
     };
     for (const auto& c : cases)
         EXPECT_EQ(scaleChannel(c.value, c.bits), c.scaled) << c.value << " of " << c.bits << " bits";

@@ -55,10 +55,7 @@ void whenModalOpens(std::function<void(Window&)> steps)
     poll->start(10);
 }
 
-QLineEdit* nameBox(QFileDialog& dialog)
-{
-    return dialog.findChild<QLineEdit*>("fileNameEdit");
-}
+QLineEdit* nameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
 
 // The list or the detail view of the folder, whichever the dialog shows; they share the selection.
 QAbstractItemView* fileList(QFileDialog& dialog)

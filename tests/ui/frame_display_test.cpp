@@ -16,10 +16,7 @@ constexpr QRgb kRed = 0xffd02020;
 constexpr QRgb kGreen = 0xff20c040;
 constexpr QRgb kBlue = 0xff3040e0;
 
-QRgb background(TForm1& form)
-{
-    return form.palette().color(QPalette::Window).rgb();
-}
+QRgb background(TForm1& form) { return form.palette().color(QPalette::Window).rgb(); }
 
 TEST(FrameDisplay, FrameTakesItsSizeAtTheImageCornerAndAShorterOneUncoversTheBackground)
 {

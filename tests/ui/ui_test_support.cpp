@@ -23,10 +23,7 @@ WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>())
         ADD_FAILURE() << "the main window never became visible";
 }
 
-WindowFixture::~WindowFixture()
-{
-    closeErrorReport();
-}
+WindowFixture::~WindowFixture() { closeErrorReport(); }
 
 std::string WindowFixture::pathOf(const std::string& name) const
 {

@@ -84,7 +84,8 @@ void PictureFileDialog::accept()
         return;
     }
     chosenFiles_ = paths;
-    QDialog::accept();
+    // QFileDialog::accept would read the name box again, by its own rules: the list is chosen.
+    QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void PictureFileDialog::showEvent(QShowEvent* event)

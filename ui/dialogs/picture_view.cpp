@@ -24,10 +24,7 @@ void PictureView::setPicture(const QImage& picture)
     update();
 }
 
-void PictureView::clear()
-{
-    setPicture(QImage());
-}
+void PictureView::clear() { setPicture(QImage()); }
 
 void PictureView::showInvalid()
 {

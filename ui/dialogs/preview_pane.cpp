@@ -89,20 +89,11 @@ void PreviewPane::clear()
     picture_->clear();
 }
 
-QString PreviewPane::labelText() const
-{
-    return label_->text();
-}
+QString PreviewPane::labelText() const { return label_->text(); }
 
-QString PreviewPane::pictureCaption() const
-{
-    return picture_->caption();
-}
+QString PreviewPane::pictureCaption() const { return picture_->caption(); }
 
-bool PreviewPane::previewEnabled() const
-{
-    return previewButton_->isEnabled();
-}
+bool PreviewPane::previewEnabled() const { return previewButton_->isEnabled(); }
 
 void PreviewPane::openPreviewWindow()
 {
