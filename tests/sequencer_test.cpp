@@ -62,6 +62,19 @@ struct Player {
 
     // Runs ticks until `dueTicks` due ticks have passed; returns "shown/progress" per due tick.
     // Errors raised by a tick are collected as "!message" in place of the frame.
+    // Runs `ticks` ticks; returns the TickCount of each due one.
+    std::vector<std::int64_t> dueTickNumbers(int ticks)
+    {
+        std::vector<std::int64_t> due;
+        for (int i = 0; i < ticks; ++i) {
+            const auto before = controls.log.size();
+            sequencer.tick(frames);
+            if (controls.log.size() != before)
+                due.push_back(sequencer.TickCount);
+        }
+        return due;
+    }
+
     std::vector<std::string> dueTicks(int count)
     {
         std::vector<std::string> seen;
@@ -138,13 +151,7 @@ TEST(Sequencer, DueEverySpeedTicksCountedSinceCreation)
         for (int i = 0; i < 5; ++i)
             p.sequencer.tick(p.frames);
         p.sequencer.play(p.frames);
-        std::vector<std::int64_t> dueAt;
-        for (int i = 0; i < 3 * speed; ++i) {
-            const auto before = p.controls.log.size();
-            p.sequencer.tick(p.frames);
-            if (p.controls.log.size() != before)
-                dueAt.push_back(p.sequencer.TickCount);
-        }
+        const auto dueAt = p.dueTickNumbers(3 * speed);
         ASSERT_EQ(dueAt.size(), 3u) << "speed " << speed;
         for (auto t : dueAt)
             EXPECT_EQ(t % speed, 0) << "speed " << speed;
@@ -161,14 +168,7 @@ TEST(Sequencer, SpeedChangeTakesEffectAtNextMultiple)
     for (int i = 0; i < 10; ++i)
         p.sequencer.tick(p.frames);  // tick 10 is due
     p.controls.speedPosition = 4;
-    std::vector<std::int64_t> dueAt;
-    for (int i = 0; i < 8; ++i) {
-        const auto before = p.controls.log.size();
-        p.sequencer.tick(p.frames);
-        if (p.controls.log.size() != before)
-            dueAt.push_back(p.sequencer.TickCount);
-    }
-    EXPECT_EQ(dueAt, (std::vector<std::int64_t>{12, 16}));
+    EXPECT_EQ(p.dueTickNumbers(8), (std::vector<std::int64_t>{12, 16}));
 }
 
 TEST(Sequencer, UntickingLoopMidPassEndsAtNextPassEnd)
