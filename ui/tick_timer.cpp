@@ -54,10 +54,10 @@ std::int64_t TickTimer::currentBeat() const { return (monotonicNow() - start_) /
 
 bool TickTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
 {
-    itimerspec spec{};
-    spec.it_value = toTimespec(start_ + beat * period_);
-    spec.it_interval = toTimespec(everyBeats * period_);
-    return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    itimerspec schedule{};
+    schedule.it_value = toTimespec(start_ + beat * period_);
+    schedule.it_interval = toTimespec(everyBeats * period_);
+    return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) == 0;
 }
 
 void TickTimer::setBatching(bool batching)

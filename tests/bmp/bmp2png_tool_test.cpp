@@ -15,24 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Bmp2Png : public ::testing::Test {
+class Bmp2Png : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("flimbrel-bmp2png-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    std::string write(const std::string& name, const Bytes& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path(name);
-    }
-
     // Runs the tool; returns its exit code and keeps what it wrote to standard error.
     int run(const std::string& in, const std::string& out)
     {
@@ -45,8 +29,6 @@ protected:
         stderrText = text.str();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
-    fs::path folder_;
     std::string stderrText;
 };
 

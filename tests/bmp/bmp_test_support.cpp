@@ -1,7 +1,9 @@
 #include "bmp_test_support.h"
 
+#include <unistd.h>
 #include <bit>
 #include <cstdio>
+#include <fstream>
 
 #include "core/error.h"
 
@@ -127,6 +129,23 @@ std::string firstDifference(std::span<const std::uint32_t> got, std::span<const 
         }
     }
     return "";
+}
+
+void TempFolderTest::SetUp()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("flimbrel-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+}
+
+void TempFolderTest::TearDown() { std::filesystem::remove_all(folder_); }
+
+std::string TempFolderTest::write(const std::string& name, const Bytes& bytes) const
+{
+    std::ofstream(path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path(name);
 }
 
 }  // namespace flimbrel::bmp::test

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "bmp/decoder.h"
 #include "bmp/writer.h"
 
@@ -33,5 +35,18 @@ std::vector<std::uint32_t> framePixels(const Frame& frame);
 // Where two pixel arrays first differ, for failure messages; "" when equal.
 std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want,
                             int width);
+
+// A test with a fresh folder of its own, removed afterwards.
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    // Writes the bytes to a file of that name in the folder; returns its path.
+    std::string write(const std::string& name, const Bytes& bytes) const;
+
+    std::filesystem::path folder_;
+};
 
 }  // namespace flimbrel::bmp::test

@@ -14,23 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FrameFile : public ::testing::Test {
+class FrameFile : public TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("flimbrel-frame-file-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string write(const std::string& name, const Bytes& bytes)
-    {
-        const std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
     static std::string errorOf(const std::string& path)
     {
         try {
@@ -40,8 +25,6 @@ protected:
         }
         return "";
     }
-
-    fs::path folder_;
 };
 
 TEST_F(FrameFile, ReadsAndDecodesTheWholeFile)
