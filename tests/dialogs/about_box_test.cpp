@@ -1,42 +1,13 @@
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 
 #include "ui/dialogs/about_box.h"
+#include "when_modal_opens.h"
 
 using flimbrel::AboutBox;
-
-namespace {
-
-// Runs `steps` on the About box once it is up; closes it if the steps did not, so a failed
-// step cannot leave the box waiting for a user.
-void whenAboutBoxOpens(std::function<void(AboutBox&)> steps)
-{
-    auto* poll = new QTimer;
-    const QDeadlineTimer deadline(10000);
-    QObject::connect(poll, &QTimer::timeout, [poll, deadline, steps] {
-        auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
-        if (!box && !deadline.hasExpired()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (box) {
-            steps(*box);
-            if (box->isVisible()) {
-                box->reject();
-            }
-        }
-    });
-    poll->start(10);
-}
-
-}  // namespace
 
 class AboutBoxTest : public QObject {
     Q_OBJECT
@@ -46,7 +17,7 @@ private slots:
 
     void showsTheCreditLineUnderTheProgramsTitle()
     {
-        whenAboutBoxOpens([](AboutBox& box) {
+        whenModalOpens<AboutBox>([](AboutBox& box) {
             QVERIFY(box.isModal());
             QCOMPARE(box.windowTitle(), "Flimbrel");
             const QList<QLabel*> labels = box.findChildren<QLabel*>();
@@ -93,7 +64,7 @@ private slots:
     {
         QFETCH(int, key);
         bool closedByThis = false;
-        whenAboutBoxOpens([&](AboutBox& box) {
+        whenModalOpens<AboutBox>([&](AboutBox& box) {
             if (key == 0) {
                 box.close();
             } else {

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
@@ -8,10 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-#include <functional>
 
 #include "test_bitmaps.h"
 #include "ui/dialogs/open_picture_dialog.h"
@@ -20,6 +17,7 @@
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/preview_window.h"
 #include "ui/dialogs/typed_file_names.h"
+#include "when_modal_opens.h"
 
 using flimbrel::OpenPictureDialog;
 using flimbrel::PictureFileDialog;
@@ -27,33 +25,6 @@ using flimbrel::PreviewPane;
 using flimbrel::PreviewWindow;
 
 namespace {
-
-// Runs `steps` on the first modal window of type Window once it is up, then closes it if the
-// steps left it open, so a failed step can never leave exec() waiting for a user.
-template <typename Window>
-void whenModalOpens(std::function<void(Window&)> steps)
-{
-    auto* poll = new QTimer;
-    const QDeadlineTimer deadline(10000);
-    QObject::connect(poll, &QTimer::timeout, [poll, deadline, steps] {
-        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-        if (!window && !deadline.hasExpired()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (window) {
-            // Focus follows clicks only in the active window, as on a real desktop.
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-            steps(*window);
-            if (window->isVisible()) {
-                window->reject();
-            }
-        }
-    });
-    poll->start(10);
-}
 
 QLineEdit* nameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
 

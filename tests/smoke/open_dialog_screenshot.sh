@@ -3,6 +3,7 @@
 # the real program under Xvfb, four frames of a bouncing ball chosen, the fourth previewed.
 # Usage: open_dialog_screenshot.sh path/to/flimbrel output.png
 set -euo pipefail
+source "$(dirname "$0")/x_windows.sh"
 program=$(realpath "$1")
 output=$(realpath "$2")
 if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
@@ -22,14 +23,8 @@ cd "$work"
 export XDG_CONFIG_HOME=$work/config
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-main=
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name '^Flimbrel$' 2>/dev/null | head -1 || true)
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "no window titled Flimbrel"; exit 1; }
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+main=$(wait_for_window '^Flimbrel$') || { echo "no window titled Flimbrel"; exit 1; }
 sleep 0.5
 xdotool windowfocus --sync "$main" key ctrl+z
 sleep 1
@@ -48,6 +43,14 @@ xdotool mousemove 0 0
 sleep 0.8
 import -window "$dialog" "$output"
 xdotool key Escape
-sleep 0.3
-xdotool key Escape
-wait $pid
+wait_until_closed '^Open' || { echo "the open dialog did not close"; exit 1; }
+# Esc until the program ends: the main window may not have the focus back at once.
+for _ in $(seq 20); do
+  xdotool windowfocus --sync "$main" key Escape 2>/dev/null || true
+  sleep 0.3
+  kill -0 $pid 2>/dev/null || break
+done
+status=0
+wait $pid || status=$?
+echo "flimbrel exited with status $status"
+exit $status

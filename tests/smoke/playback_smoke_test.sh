@@ -30,23 +30,7 @@ fail() {
 }
 
 # Prints the id of the visible window whose title matches, waiting up to 10 s for it.
-wait_for_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_until_closed() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/x_windows.sh"
 
 # The colour at a point of the screen, as "r,g,b".
 colour_at() {

@@ -11,13 +11,8 @@ exec timeout 60 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' 
   # Were Qt to read these, -platform would take the window off the X server.
   "$program" -platform offscreen -style windows --unknown-option file.bmp &
   pid=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "^Flimbrel$" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then echo "no window titled Flimbrel"; kill $pid; exit 1; fi
+  source "$2"
+  window=$(wait_for_window "^Flimbrel$") || { echo "no window titled Flimbrel"; kill $pid; exit 1; }
   # Esc until the program ends: the first press may come before the window has the focus.
   for _ in $(seq 20); do
     xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
@@ -28,4 +23,4 @@ exec timeout 60 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' 
   wait $pid || status=$?
   echo "flimbrel exited with status $status"
   exit $status
-' bash "$program"
+' bash "$program" "$(realpath "$(dirname "$0")/../smoke/x_windows.sh")"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+// Runs `steps` on the first modal window of type Window once it is up, then closes it if the
+// steps left it open, so a failed step can never leave exec() waiting for a user.
+template <typename Window>
+void whenModalOpens(std::function<void(Window&)> steps)
+{
+    auto* poll = new QTimer;
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, steps] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!window && !deadline.hasExpired()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (window) {
+            // Focus follows clicks only in the active window, as on a real desktop.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            steps(*window);
+            if (window->isVisible()) {
+                window->reject();
+            }
+        }
+    });
+    poll->start(10);
+}
