@@ -144,8 +144,9 @@ int main(int argc, char* argv[])
         measureTicks(form, seconds, "idle");
     } else if (mode == "playing") {
         startLoopingPlayback(form, writeFrames(folder, frameCount, width, height), speed);
-        const std::string what = "playing " + std::to_string(frameCount) + " frames " + std::to_string(width) +
-                                 "x" + std::to_string(height) + " at speed " + std::to_string(speed);
+        const std::string what = "playing " + std::to_string(frameCount) + " frames " +
+                                 std::to_string(width) + "x" + std::to_string(height) + " at speed " +
+                                 std::to_string(speed);
         measureTicks(form, seconds, what.c_str());
     } else if (mode == "qtimer") {
         // The baseline: a plain 1 ms QTimer beside the idle window, ticks counted.
@@ -164,7 +165,8 @@ int main(int argc, char* argv[])
         startLoopingPlayback(form, writeFrames(folder, frameCount, width, height), speed);
         measureMemory(form);
     } else {
-        std::fprintf(stderr, "usage: playback_probe idle|playing|memory|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]\n");
+        std::fprintf(stderr,
+                     "usage: playback_probe idle|playing|memory|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]\n");
         return 2;
     }
     return flimbrel::ErrorReport::current() ? 1 : 0;
