@@ -1,13 +1,13 @@
 #include "bmp/decoder.h"
 
-#include "bmp/decode_with.h"
+#include "bmp/internal/decode_at_level.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "bmp/header.h"
-#include "bmp/rle.h"
-#include "bmp/row_converter.h"
+#include "bmp/internal/header.h"
+#include "bmp/internal/rle.h"
+#include "bmp/internal/row_converter.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -35,7 +35,7 @@ void decodeRows(std::span<const std::uint8_t> data, const ImageHeader& header, c
 
 }  // namespace
 
-Frame decodeWith(std::span<const std::uint8_t> bytes, Cpu cpu)
+Frame decodeAtLevel(std::span<const std::uint8_t> bytes, ConverterLevel most)
 {
     // An empty file is an empty picture, not an error.
     if (bytes.empty())
@@ -54,12 +54,10 @@ Frame decodeWith(std::span<const std::uint8_t> bytes, Cpu cpu)
     if (header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4)
         decodeRle(data, header, frame.pixels.get());
     else
-        decodeRows(data, header, chooseRowDecoder(header, cpu), frame.pixels.get());
+        decodeRows(data, header, chooseRowDecoder(header, most), frame.pixels.get());
     return frame;
 }
 
-Frame decode(std::span<const std::uint8_t> bytes) { return decodeWith(bytes, Cpu::Detect); }
-
-Frame decodePortable(std::span<const std::uint8_t> bytes) { return decodeWith(bytes, Cpu::Portable); }
+Frame decode(std::span<const std::uint8_t> bytes) { return decodeAtLevel(bytes, ConverterLevel::Avx2); }
 
 }  // namespace flimbrel::bmp

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "bmp/decode_error.h"
+
 namespace flimbrel::bmp {
 
 // A decoded frame: width × height pixels, top row first, each 0xffRRGGBB
@@ -16,16 +18,13 @@ struct Frame {
 };
 
 // Decodes a whole BMP file held in memory. An empty input is a 0 × 0 frame.
-// Throws flimbrel::Exception with the text the user reads
-// ("Stream read error", "Bitmap image is not valid").
+// Throws DecodeError with the text the user reads ("Stream read error",
+// "Bitmap image is not valid").
 Frame decode(std::span<const std::uint8_t> bytes);
 
-// The same as decode, but with the plain C++ row converters only, whatever the processor
-// offers; the vector ones must give the same pixels.
-Frame decodePortable(std::span<const std::uint8_t> bytes);
-
 // Opens the file once, reads it whole and decodes it.
-// Throws flimbrel::Exception("Cannot open file " + path) when it cannot be read.
+// Throws flimbrel::Exception("Cannot open file " + path) when it cannot be read, and
+// DecodeError as decode does.
 Frame readFrameFile(const std::string& path);
 
 }  // namespace flimbrel::bmp

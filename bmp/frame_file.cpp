@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bmp/decoder.h"
-#include "bmp/errors.h"
+#include "bmp/internal/errors.h"
 
 namespace flimbrel::bmp {
 namespace {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
+#include "bmp/internal/decode_at_level.h"
 #include "bmp_test_support.h"
+#include "converter_levels.h"
 
 namespace flimbrel::bmp::test {
 namespace {
@@ -55,7 +56,9 @@ const std::vector<std::uint32_t> sixteen = {0x000000, 0x010101, 0x020202, 0x0303
 
 std::uint32_t grey(std::uint32_t n) { return 0xff000000u | n << 16 | n << 8 | n; }
 
-TEST(DecodeFixtures, HandBuiltFiles)
+class DecodeFixtures : public EveryLevel {};
+
+TEST_P(DecodeFixtures, HandBuiltFiles)
 {
     // Hand-laid bytes, one field or row a line.
     // clang-format off
@@ -136,16 +139,16 @@ TEST(DecodeFixtures, HandBuiltFiles)
     };
     // clang-format on
     for (const auto& c : cases) {
-        for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
-            const Frame frame = decodeWith(fileOf(c.file), cpu);
-            ASSERT_EQ(frame.width, c.file.width) << c.name;
-            ASSERT_EQ(frame.height, c.file.height < 0 ? -c.file.height : c.file.height) << c.name;
-            EXPECT_EQ(firstDifference(framePixels(frame), c.pixels, frame.width), "") << c.name;
-        }
+        const Frame frame = decodeAtLevel(fileOf(c.file), level());
+        ASSERT_EQ(frame.width, c.file.width) << c.name;
+        ASSERT_EQ(frame.height, c.file.height < 0 ? -c.file.height : c.file.height) << c.name;
+        EXPECT_EQ(firstDifference(framePixels(frame), c.pixels, frame.width), "") << c.name;
     }
 }
 
-TEST(DecodeFixtures, FullTableOf256ColoursIsAccepted)
+INSTANTIATE_TEST_SUITE_P(Level, DecodeFixtures, ::testing::ValuesIn(allLevels), levelParamName);
+
+TEST(DecodeColourTable, FullTableOf256ColoursIsAccepted)
 {
     std::vector<std::uint32_t> palette(256, 0);
     palette[255] = 0x123456;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "bmp/header.h"
+#include "bmp/internal/header.h"
 
 namespace flimbrel::bmp {
 

@@ -1,6 +1,6 @@
-#include "bmp/rle.h"
+#include "bmp/internal/rle.h"
 
-#include "bmp/row_converter.h"
+#include "bmp/internal/pixel_format.h"
 
 #include <algorithm>
 #include <array>
