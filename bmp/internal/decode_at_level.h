@@ -12,4 +12,9 @@ namespace flimbrel::bmp {
 // every level on one machine.
 Frame decodeAtLevel(std::span<const std::uint8_t> bytes, ConverterLevel most);
 
+class ByteSource;
+
+// The stages behind decode and readFrameFile, over any source of bytes.
+Frame decodeFrom(ByteSource& source, ConverterLevel most);
+
 }  // namespace flimbrel::bmp

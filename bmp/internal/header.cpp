@@ -1,8 +1,12 @@
 #include "bmp/internal/header.h"
 
+#include <algorithm>
 #include <bit>
 
+#include <vector>
+
 #include "bmp/internal/byte_reader.h"
+#include "bmp/internal/byte_source.h"
 #include "bmp/internal/errors.h"
 
 namespace flimbrel::bmp {
@@ -37,26 +41,38 @@ struct InfoFields {
     std::uint32_t coloursUsed = 0;
 };
 
-// Returns the data offset, the one field of the file header a reader needs.
-std::uint32_t readFileHeader(const ByteReader& in)
+// Reads `count` bytes at `offset`, all of them or "Stream read error".
+std::vector<std::uint8_t> readExactly(ByteSource& source, std::uint64_t offset, std::size_t count)
 {
-    if (!in.has(0, fileHeaderSize))
+    std::vector<std::uint8_t> bytes(count);
+    if (source.readAt(offset, bytes) < count)
         throw streamReadError();
+    return bytes;
+}
+
+// Returns the data offset, the one field of the file header a reader needs.
+std::uint32_t readFileHeader(ByteSource& source)
+{
+    const auto bytes = readExactly(source, 0, fileHeaderSize);
+    const ByteReader in(bytes);
     if (in.u8(0) != 'B' || in.u8(1) != 'M')
         throw invalidBitmap();
     return in.u32(10);
 }
 
-InfoFields readInfoHeader(const ByteReader& in)
+// The fields are read from the first 52 bytes at most: later versions only add fields that
+// a screen of 8 bits a channel has no use for, but the whole header must be there.
+InfoFields readInfoHeader(ByteSource& source)
 {
-    constexpr std::size_t at = fileHeaderSize;
-    if (!in.has(at, 4))
-        throw streamReadError();
-    const std::uint32_t size = in.u32(at);
+    const auto sizeField = readExactly(source, fileHeaderSize, 4);
+    const std::uint32_t size = ByteReader(sizeField).u32(0);
     if (size != coreHeaderSize && size < windowsHeaderSize)
         throw invalidBitmap();
-    if (!in.has(at, size))
+    if (!source.reaches(fileHeaderSize + std::uint64_t{size}))
         throw streamReadError();
+    const auto bytes = readExactly(source, fileHeaderSize, std::min(size, windowsHeaderSize + masksSize));
+    const ByteReader in(bytes);
+    constexpr std::size_t at = 0;
     if (size == coreHeaderSize) {
         // OS/2 sizes are unsigned 16-bit, and its rows are always stored bottom-up.
         return {.size = size,
@@ -145,21 +161,20 @@ ChannelMask channelMask(std::uint32_t mask)
 }
 
 // Sets the header's masks; returns where the colour table starts.
-std::size_t readMasks(const ByteReader& in, const InfoFields& info, ImageHeader& header)
+std::uint64_t readMasks(ByteSource& source, const InfoFields& info, ImageHeader& header)
 {
-    std::size_t next = fileHeaderSize + info.size;
+    std::uint64_t next = fileHeaderSize + std::uint64_t{info.size};
     if (header.encoding == Encoding::BitFields) {
         // A 40-byte header is followed by the three masks; headers from 52 bytes on hold them
         // at the same place inside.
-        std::size_t masksAt = fileHeaderSize + windowsHeaderSize;
+        std::uint64_t masksAt = fileHeaderSize + windowsHeaderSize;
         if (info.size < windowsHeaderSize + masksSize) {
             masksAt = next;
-            if (!in.has(next, masksSize))
-                throw streamReadError();
             next += masksSize;
         }
-        header.masks = {channelMask(in.u32(masksAt)), channelMask(in.u32(masksAt + 4)),
-                        channelMask(in.u32(masksAt + 8))};
+        const auto bytes = readExactly(source, masksAt, masksSize);
+        const ByteReader in(bytes);
+        header.masks = {channelMask(in.u32(0)), channelMask(in.u32(4)), channelMask(in.u32(8))};
     } else if (header.bitsPerPixel == 16) {
         header.masks = {channelMask(0x7c00), channelMask(0x03e0), channelMask(0x001f)};
     } else if (header.bitsPerPixel == 32) {
@@ -169,7 +184,8 @@ std::size_t readMasks(const ByteReader& in, const InfoFields& info, ImageHeader&
 }
 
 // Sets the header's palette from the table at `at`; returns where the table ends.
-std::size_t readColourTable(const ByteReader& in, const InfoFields& info, ImageHeader& header, std::size_t at)
+std::uint64_t readColourTable(ByteSource& source, const InfoFields& info, ImageHeader& header,
+                              std::uint64_t at)
 {
     std::uint32_t colours = info.coloursUsed;
     if (colours == 0 && header.bitsPerPixel <= 8)
@@ -177,13 +193,13 @@ std::size_t readColourTable(const ByteReader& in, const InfoFields& info, ImageH
     if (colours > maxColours)
         throw invalidBitmap();
     const std::size_t entrySize = info.isCore ? 3 : 4;
-    if (!in.has(at, colours * entrySize))
-        throw streamReadError();
+    const auto bytes = readExactly(source, at, colours * entrySize);
+    const ByteReader in(bytes);
     header.palette.fill(opaque);
     // Above 8 bits per pixel the table is only a hint for palette displays: skip it.
     if (header.bitsPerPixel <= 8) {
         for (std::size_t i = 0; i < colours; ++i) {
-            const std::size_t entry = at + i * entrySize;
+            const std::size_t entry = i * entrySize;
             header.palette[i] = opaque | (std::uint32_t{in.u8(entry + 2)} << 16) |
                                 (std::uint32_t{in.u8(entry + 1)} << 8) | in.u8(entry);
         }
@@ -192,12 +208,13 @@ std::size_t readColourTable(const ByteReader& in, const InfoFields& info, ImageH
 }
 
 // Sets where the pixels start and how long a stored row is.
-void placePixels(std::uint32_t dataOffset, std::size_t tableEnd, std::size_t fileSize, ImageHeader& header)
+void placePixels(ByteSource& source, std::uint32_t dataOffset, std::uint64_t tableEnd, ImageHeader& header)
 {
     // Writers disagree about the data offset (some leave it 0, some count a gap before the
     // pixels): trust it when it points past the colour table and into the file, as the
     // well-known readers do, else take the pixels to follow the table directly.
-    header.pixelOffset = (dataOffset >= tableEnd && dataOffset < fileSize) ? dataOffset : tableEnd;
+    const bool trusted = dataOffset >= tableEnd && source.reaches(std::uint64_t{dataOffset} + 1);
+    header.pixelOffset = trusted ? dataOffset : tableEnd;
     const std::uint64_t rowBits =
         static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.bitsPerPixel);
     header.rowStride = static_cast<std::size_t>((rowBits + 31) / 32 * 4);
@@ -205,16 +222,21 @@ void placePixels(std::uint32_t dataOffset, std::size_t tableEnd, std::size_t fil
 
 }  // namespace
 
+ImageHeader readHeader(ByteSource& source)
+{
+    const std::uint32_t dataOffset = readFileHeader(source);
+    const InfoFields info = readInfoHeader(source);
+    ImageHeader header = imageOf(info);
+    const std::uint64_t tableAt = readMasks(source, info, header);
+    const std::uint64_t tableEnd = readColourTable(source, info, header, tableAt);
+    placePixels(source, dataOffset, tableEnd, header);
+    return header;
+}
+
 ImageHeader readHeader(std::span<const std::uint8_t> file)
 {
-    const ByteReader in(file);
-    const std::uint32_t dataOffset = readFileHeader(in);
-    const InfoFields info = readInfoHeader(in);
-    ImageHeader header = imageOf(info);
-    const std::size_t tableAt = readMasks(in, info, header);
-    const std::size_t tableEnd = readColourTable(in, info, header, tableAt);
-    placePixels(dataOffset, tableEnd, in.size(), header);
-    return header;
+    MemorySource source(file);
+    return readHeader(source);
 }
 
 }  // namespace flimbrel::bmp

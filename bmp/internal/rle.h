@@ -7,9 +7,12 @@
 
 namespace flimbrel::bmp {
 
-// Decodes RLE8 or RLE4 data into a width × height frame (top row first), writing every
-// pixel exactly once. Pixels the data skips or never reaches are opaque black. Invalid
-// codes, runs that leave the image and data cut short end the decoding where they occur.
-void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, std::uint32_t* pixels);
+class ByteSource;
+
+// Decodes RLE8 or RLE4 data into a zeroed width × height frame (top row first). Pixels the
+// data skips are opaque black, and so is the rest of the row where the decoding ends; the
+// rows after it are left as they are. Invalid codes, runs that leave the image and data cut
+// short end the decoding where they occur.
+void decodeRle(ByteSource& source, const ImageHeader& header, std::uint32_t* pixels);
 
 }  // namespace flimbrel::bmp

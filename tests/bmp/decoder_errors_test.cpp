@@ -143,12 +143,17 @@ TEST(DecodeErrors, EmptyAndZeroSizedFilesAreEmptyFrames)
     }
 }
 
-// The largest frame allowed is decoded (cut short, so mostly black), not refused.
+// The largest frame allowed is decoded, not refused. Its file holds 8 bytes of pixels: the
+// bottom row keeps those pixels and is black after them, and every other row is zero.
 TEST(DecodeErrors, LargestAllowedSizeIsDecoded)
 {
     const Frame frame = decode(with32(with32(smallIndexed(), widthAt, 16384), heightAt, 16384));
     EXPECT_EQ(frame.width, 16384);
-    EXPECT_EQ(frame.pixels[0], 0xff000000u);
+    const std::uint32_t* bottom = frame.pixels.get() + std::size_t{16383} * 16384;
+    EXPECT_EQ(bottom[0], 0xff000000u | samplePalette(4)[2]);
+    EXPECT_EQ(bottom[8], 0xff000000u);
+    EXPECT_EQ(frame.pixels[0], 0u);
+    EXPECT_EQ(bottom[-1], 0u);
 }
 
 }  // namespace
