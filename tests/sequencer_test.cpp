@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "core/error.h"
@@ -289,14 +290,8 @@ TEST(Sequencer, ResetStopsAndRestoresControlsButKeepsCounters)
     EXPECT_EQ(p.sequencer.TickCount, ticks);
 }
 
-TEST(Sequencer, TickCountIsWideEnoughForMonthsOfTicks)
-{
-    Player p;
-    p.frames = framesNamed("AB");
-    p.sequencer.TickCount = std::int64_t{1} << 31;  // a 32-bit count would overflow on the next tick
-    p.sequencer.tick(p.frames);
-    EXPECT_GT(p.sequencer.TickCount, 0);
-}
+// At one tick a millisecond a 32-bit count overflows after 24 days; 64 bits last for ages.
+static_assert(std::numeric_limits<decltype(Sequencer::TickCount)>::digits >= 63);
 
 }  // namespace
 }  // namespace flimbrel

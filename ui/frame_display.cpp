@@ -7,7 +7,7 @@ namespace flimbrel {
 
 namespace {
 
-void freePixels(void* pixels) { delete[] static_cast<std::uint32_t*>(pixels); }
+void freePixels(void* pixels) { bmp::releasePixels(pixels); }
 
 // Wraps the decoder's buffer so that the QImage owns and finally frees it.
 QImage adoptPixels(bmp::Frame& frame)

@@ -124,7 +124,7 @@ TEST(FrameDisplay, ShowsTheDecodersPixelsWithoutACopy)
     bmp::Frame frame;
     frame.width = 4;
     frame.height = 3;
-    frame.pixels = std::make_unique<std::uint32_t[]>(12);
+    frame.pixels = bmp::newPixels(12);
     frame.pixels[5] = 0xff112233;
     const std::uint32_t* decoded = frame.pixels.get();
     image.setFrame(std::move(frame));

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 #include "ui/error_report.h"
 #include "ui/frame_display.h"
 
