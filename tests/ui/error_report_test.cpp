@@ -115,10 +115,10 @@ TEST(ErrorReport, StormOfFailingDueTicksLeavesExactlyOneReportWhileTicksGoOn)
     window.form().loadSelection({broken, broken, broken});
     window.control<QSlider>("TrackBar1")->setValue(2);
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
-    window.form().Button1Click();
-    const std::int64_t ticksBefore = window.form().sequencer().TickCount;
+    window.command("Button1");
+    const std::int64_t ticksBefore = window.form().sequencer().TickCount();
     runEventLoop(300);  // the real timer: about 75 failing due ticks
-    EXPECT_GT(window.form().sequencer().TickCount - ticksBefore, 150);
+    EXPECT_GT(window.form().sequencer().TickCount() - ticksBefore, 150);
     EXPECT_EQ(reportsOnScreen(), 1);
     EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
 }
@@ -126,9 +126,9 @@ TEST(ErrorReport, StormOfFailingDueTicksLeavesExactlyOneReportWhileTicksGoOn)
 TEST(ErrorReport, PlayOnAnEmptyListReportsTheRangeErrorAndDoesNotStart)
 {
     WindowFixture window;
-    ErrorReport::guard([&] { window.form().Button1Click(); });
+    window.command("Button1");
     EXPECT_EQ(closeErrorReport(), "TProgressBar property out of range.");
-    EXPECT_FALSE(window.form().sequencer().Playing);
+    EXPECT_FALSE(window.form().sequencer().Playing());
     EXPECT_TRUE(window.control<QWidget>("Button3")->isEnabled());
 }
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/frame_image.h"
+#include "ui/frame_image.h"
 
 #include <cstdint>
 
@@ -10,11 +10,10 @@ void freePixels(void* pixels) { delete[] static_cast<std::uint32_t*>(pixels); }
 
 }  // namespace
 
-QImage toImage(bmp::Frame frame)
+std::optional<QImage> toImage(bmp::Frame frame)
 {
-    if (frame.width <= 0 || frame.height <= 0 || !frame.pixels) {
-        return {};
-    }
+    if (frame.width <= 0 || frame.height <= 0 || !frame.pixels)
+        return QImage();
     std::uint32_t* pixels = frame.pixels.release();
     const qsizetype bytesPerLine = static_cast<qsizetype>(frame.width) * 4;
     QImage image(reinterpret_cast<uchar*>(pixels), frame.width, frame.height, bytesPerLine,
@@ -22,6 +21,7 @@ QImage toImage(bmp::Frame frame)
     // A null QImage never takes the cleanup function, so the pixels are still ours.
     if (image.isNull()) {
         freePixels(pixels);
+        return std::nullopt;
     }
     return image;
 }
