@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QScrollArea>
 
-#include "bmp/decoder.h"
 #include "core/error.h"
 
 #include "ui/dialogs/about_box.h"
@@ -97,11 +96,12 @@ void TForm1::addShortcuts()
 
 void TForm1::runTick()
 {
-    flimbrel::ErrorReport::guard([this] { Timer1Timer(); });
+    flimbrel::ErrorReport::guardTick(reportPacing_, [this] { Timer1Timer(); });
 }
 
 void TForm1::runCommand(void (TForm1::*handler)())
 {
+    reportPacing_.userActed();
     Timer1->runBetweenTicks(
         [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
 }
@@ -173,10 +173,6 @@ void TForm1::setProgressPosition(int position) { ui.ProgressBar1->setPosition(po
 
 void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 
-void TForm1::showFrame(const std::string& path)
-{
-    std::optional<QImage> picture = flimbrel::toImage(flimbrel::bmp::readFrameFile(path));
-    ui.Image1->setPicture(picture ? std::move(*picture) : QImage());
-}
+void TForm1::showFrame(const std::string& path) { ui.Image1->setPicture(flimbrel::readFrameImage(path)); }
 
 void TForm1::clearImage() { ui.Image1->clear(); }

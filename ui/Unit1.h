@@ -7,6 +7,7 @@
 
 #include "core/frame_list.h"
 #include "core/sequencer.h"
+#include "ui/report_pacing.h"
 #include "ui_Unit1.h"
 
 namespace flimbrel {
@@ -25,7 +26,8 @@ public:
 
     // Replaces the frame list with chosen files, as a confirmed open dialog does.
     void loadSelection(const std::vector<std::string>& chosenFiles);
-    // One tick step, run as the timer runs it: an error goes to the report.
+    // One tick step, run as the timer runs it: an error goes to the report, paced so that
+    // the user always gets the first move after a report.
     void runTick();
 
     const flimbrel::Sequencer& sequencer() const { return sequencer_; }
@@ -65,6 +67,7 @@ private:
     Ui::TForm1 ui;
     flimbrel::FrameList frames_;
     flimbrel::Sequencer sequencer_{*this};
+    flimbrel::ReportPacing reportPacing_;
     std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;
     std::unique_ptr<flimbrel::TickTimer> Timer1;
     flimbrel::ShortcutFilter* shortcuts_ = nullptr;

@@ -1,6 +1,9 @@
 #include "ui/frame_image.h"
 
 #include <cstdint>
+#include <new>
+
+#include "core/error.h"
 
 namespace flimbrel {
 
@@ -24,6 +27,20 @@ std::optional<QImage> toImage(bmp::Frame frame)
         return std::nullopt;
     }
     return image;
+}
+
+QImage readFrameImage(const std::string& path)
+{
+    const Exception cannotHold("Bitmap image is not valid");
+    std::optional<QImage> image;
+    try {
+        image = toImage(bmp::readFrameFile(path));
+    } catch (const std::bad_alloc&) {
+        throw cannotHold;
+    }
+    if (!image)
+        throw cannotHold;
+    return std::move(*image);
 }
 
 }  // namespace flimbrel

@@ -98,6 +98,53 @@ TEST(FrameDisplay, FileThatIsNotABitmapIsReportedAndThePreviousFrameStays)
     EXPECT_TRUE(window.form().sequencer().Playing());
 }
 
+// A 24-bit header claiming width x height pixels, with no pixel data (missing rows are
+// zero-filled, so the file is valid).
+std::string headerOnlyBmp(std::int32_t width, std::int32_t height)
+{
+    std::string bytes(54, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xffu);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54);   // file size
+    put32(10, 54);  // offset of the pixels
+    put32(14, 40);  // info header size
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    bytes[26] = 1;   // planes
+    bytes[28] = 24;  // bits per pixel
+    return bytes;
+}
+
+// What the user reads for frames that cannot be shown; never a silent blank.
+TEST(FrameDisplay, FramesThatCannotBeShownAreReportedInTheUsersWords)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"not a bitmap", "these are not the pixels you want", "Bitmap image is not valid."},
+        {"five bytes", "BM\x01\x02\x03", "Stream read error."},
+        // Within the decoder's pixel cap, but QImage refuses rows of 2^26 pixels.
+        {"too wide for the display", headerOnlyBmp(1 << 26, 1), "Bitmap image is not valid."},
+    };
+    for (const Case& c : cases) {
+        WindowFixture window;
+        const std::string red = window.writeFrame("red.bmp", 5, 5, kRed);
+        window.form().loadSelection({red, red, window.writeFile("frame.bmp", c.bytes)});
+        window.command("Button1");
+        window.dueTick();
+        window.dueTick();
+        EXPECT_EQ(closeErrorReport().toStdString(), c.shown) << c.what;
+        EXPECT_EQ(window.pixelAtImage({2, 2}), kRed) << c.what << ": the previous frame stays";
+    }
+}
+
 TEST(FrameDisplay, MissingFileIsReportedWithItsPath)
 {
     WindowFixture window;
