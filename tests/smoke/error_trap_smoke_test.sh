@@ -5,9 +5,8 @@
 # Usage: error_trap_smoke_test.sh path/to/flimbrel
 set -euo pipefail
 program=$(realpath "$1")
-if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
-  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 120 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' "$0" "$program"
-fi
+source "$(dirname "$0")/x_windows.sh"
+in_private_x_server 120 "$0" "$program"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/frames"
@@ -22,8 +21,6 @@ fail() {
   trap - EXIT
   exit 1
 }
-
-source "$(dirname "$0")/x_windows.sh"
 
 # The report is captioned like the main window: it is the other visible window of that title.
 report_window() {
