@@ -212,7 +212,7 @@ TEST(FrameDisplay, HandOverTellsAnEmptyFrameFromARefusedOne)
         frame.height = c.height;
         // Only the first pixels exist: nothing reads past them when the size is refused.
         if (c.withPixels)
-            frame.pixels = std::make_unique<std::uint32_t[]>(4);
+            frame.pixels = bmp::newPixels(4);
         const std::optional<QImage> picture = toImage(std::move(frame));
         EXPECT_EQ(!picture.has_value(), c.refused) << c.width << " x " << c.height;
         if (picture) {
