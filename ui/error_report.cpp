@@ -75,6 +75,7 @@ void ErrorReport::report(bool wait) noexcept
                                     textFor(*message), QMessageBox::Ok, QApplication::activeWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
+        box->button(QMessageBox::Ok)->setIcon(QIcon());  // plain, like the About box's OK
         openReport = box;
         if (wait)
             box->exec();

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 
@@ -322,6 +324,37 @@ private slots:
             const QRect frame = dialog.frameGeometry();
             QVERIFY(qAbs(frame.center().x() - free.center().x()) <= 1);
             QVERIFY(qAbs((frame.top() - free.top()) - (free.height() - frame.height()) / 3) <= 1);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void firstSizeShowsEveryDetailColumnWhole()
+    {
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            dialog.setViewMode(QFileDialog::Detail);
+            auto* view = dialog.findChild<QTreeView*>("treeView");
+            // The widest cell of each column, from what the folder really lists.
+            const auto widest = [view](int column) {
+                return static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+            };
+            QTRY_VERIFY(listedFiles(dialog).contains("notes.bmp"));
+            const QHeaderView* header = view->header();
+            for (int column = 0; column < 4; ++column) {
+                QVERIFY2(header->sectionSize(column) >= widest(column),
+                         qPrintable(QString("column %1: %2 < %3")
+                                        .arg(column)
+                                        .arg(header->sectionSize(column))
+                                        .arg(widest(column))));
+                QVERIFY(header->sectionSize(column) >= header->sectionSizeHint(column));
+            }
+            QVERIFY2(header->sectionViewportPosition(3) + widest(3) <= view->viewport()->width(),
+                     "the date is cut off at the right");
+            const QWidget* pane = dialog.previewPane();
+            QVERIFY(pane->isVisible());
+            QVERIFY(pane->mapTo(&dialog, QPoint(0, 0)).x() >=
+                    view->mapTo(&dialog, QPoint(view->width(), 0)).x());
+            QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));

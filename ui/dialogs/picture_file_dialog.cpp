@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <limits>
 
+#include "ui/dialogs/detail_columns.h"
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/name_box.h"
 #include "ui/dialogs/preview_pane.h"
@@ -156,7 +157,14 @@ void PictureFileDialog::showOnly(const WildcardFilter& filter)
 void PictureFileDialog::showEvent(QShowEvent* event)
 {
     QFileDialog::showEvent(event);
-    if (screen_ && !event->spontaneous()) {
+    if (event->spontaneous()) {
+        return;
+    }
+    if (!columnsFitted_) {
+        columnsFitted_ = true;
+        fitDetailColumns(*findChild<QTreeView*>("treeView"), screen_);
+    }
+    if (screen_) {
         move(thirdOfTheWayDown(frameGeometry().size(), screen_->availableGeometry()));
     }
 }

@@ -44,6 +44,7 @@ private:
     PreviewPane* previewPane_;
     QScreen* screen_;
     QStringList chosenFiles_;
+    bool columnsFitted_ = false;
 };
 
 }  // namespace flimbrel
