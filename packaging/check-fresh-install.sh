@@ -8,23 +8,16 @@ set -euo pipefail
 
 # Inside the fresh root (the script runs itself there, as a customize hook).
 if [ "${1:-}" = --inside ]; then
-  if [ -z "${DISPLAY:-}" ]; then
-    exec timeout 60 xvfb-run -a -s '-screen 0 1280x800x24' "$0" --inside
-  fi
   source /tmp/x_windows.sh
+  in_private_x_server 60 "$0" --inside
   export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   flimbrel &
   pid=$!
   main=$(wait_for_window '^Flimbrel$') || { kill $pid; echo "FAIL: the installed flimbrel showed no window"; exit 1; }
   echo "the installed flimbrel shows its window"
-  xdotool windowfocus --sync "$main" key Escape
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $pid 2>/dev/null && { kill $pid; echo "FAIL: Esc did not end the program"; exit 1; }
-  status=0
-  wait $pid || status=$?
-  echo "flimbrel exited with status $status"
-  exit $status
+  escape_until_ended $pid "$main"
+  exit
 fi
 
 script=$(realpath "$0")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: "run" or "test".
+# The format and tidy checks name their tools by version: their output differs between versions.
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libgl-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format clang-tidy
+               xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format-14 clang-tidy-14
                dpkg-dev file lintian appstream man-db mmdebstrap)
 
 case "${1:-test}" in

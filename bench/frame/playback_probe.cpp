@@ -1,6 +1,7 @@
 // Measures the real window: ticks handled a second (idle and playing), frames shown a
 // second while playing, resident memory over many due ticks, and the CPU used while idle.
-// Usage: playback_probe idle|playing|memory|qtimer [seconds]   (run with QT_QPA_PLATFORM=offscreen)
+// Usage: playback_probe idle|playing|memory|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]
+// It runs on the platform it is given: QT_QPA_PLATFORM=offscreen, or a real X display.
 #include <sys/resource.h>
 
 #include <unistd.h>
@@ -65,10 +66,10 @@ std::vector<std::string> writeFrames(const QTemporaryDir& folder, int count, int
     return paths;
 }
 
-void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames)
+void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames, int speed)
 {
     form.loadSelection(frames);
-    form.findChild<QSlider*>("TrackBar1")->setValue(2);
+    form.findChild<QSlider*>("TrackBar1")->setValue(speed);
     form.findChild<QCheckBox*>("RadioButton1")->setChecked(true);
     form.findChild<QAction*>("Start1")->trigger();
 }
@@ -126,6 +127,11 @@ int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "idle";
     const double seconds = argc > 2 ? std::stod(argv[2]) : 5.0;
+    const int width = argc > 4 ? std::stoi(argv[3]) : 640;
+    const int height = argc > 4 ? std::stoi(argv[4]) : 480;
+    const int speed = argc > 5 ? std::stoi(argv[5]) : 2;
+    // Enough distinct files that the page cache, not a single hot file, serves the frames.
+    const int frameCount = width * height > 4'000'000 ? 30 : 60;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName("Flimbrel");
@@ -137,8 +143,11 @@ int main(int argc, char* argv[])
     if (mode == "idle") {
         measureTicks(form, seconds, "idle");
     } else if (mode == "playing") {
-        startLoopingPlayback(form, writeFrames(folder, 60, 640, 480));
-        measureTicks(form, seconds, "playing 60 frames 640x480 at speed 2");
+        startLoopingPlayback(form, writeFrames(folder, frameCount, width, height), speed);
+        const std::string what = "playing " + std::to_string(frameCount) + " frames " +
+                                 std::to_string(width) + "x" + std::to_string(height) + " at speed " +
+                                 std::to_string(speed);
+        measureTicks(form, seconds, what.c_str());
     } else if (mode == "qtimer") {
         // The baseline: a plain 1 ms QTimer beside the idle window, ticks counted.
         std::int64_t ticks = 0;
@@ -153,10 +162,11 @@ int main(int argc, char* argv[])
         std::printf("plain 1 ms QTimer: %.1f s, %.1f ticks/s, CPU %.2f%% of one core\n", wall,
                     static_cast<double>(ticks) / wall, 100.0 * (cpuSeconds() - cpu0) / wall);
     } else if (mode == "memory") {
-        startLoopingPlayback(form, writeFrames(folder, 60, 640, 480));
+        startLoopingPlayback(form, writeFrames(folder, frameCount, width, height), speed);
         measureMemory(form);
     } else {
-        std::fprintf(stderr, "usage: playback_probe idle|playing|memory|qtimer [seconds]\n");
+        std::fprintf(stderr,
+                     "usage: playback_probe idle|playing|memory|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]\n");
         return 2;
     }
     return flimbrel::ErrorReport::current() ? 1 : 0;

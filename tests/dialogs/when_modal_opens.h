@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -20,15 +21,19 @@ void whenModalOpens(std::function<void(Window&)> steps)
         }
         poll->stop();
         poll->deleteLater();
-        if (window) {
-            // Focus follows clicks only in the active window, as on a real desktop.
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-            steps(*window);
+        if (!window) {
+            return;
+        }
+        // Closes the window however the steps end, a failed check's early return included.
+        const auto closeWindow = qScopeGuard([window] {
             if (window->isVisible()) {
                 window->reject();
             }
-        }
+        });
+        // Focus follows clicks only in the active window, as on a real desktop.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        steps(*window);
     });
     poll->start(10);
 }

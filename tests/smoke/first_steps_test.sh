@@ -8,10 +8,8 @@ set -euo pipefail
 source_dir=$(realpath "$1")
 mkdir -p "$2"
 work_dir=$(realpath "$2")
-if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
-  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 900 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' "$0" "$source_dir" "$work_dir"
-fi
 source "$(dirname "$0")/x_windows.sh"
+in_private_x_server 900 "$0" "$source_dir" "$work_dir"
 
 # What a clone holds: the tracked files and new ones not ignored, as they are now. tar keeps
 # the times, so an unchanged file does not rebuild.
@@ -87,11 +85,4 @@ for i in 2 3 4 5; do same "playing$((i - 1))" "playing$i" || changes=$((changes 
 [ $changes -ge 2 ] || fail "the frames did not change while looping"
 echo "frames shown while looping, $changes changes in 5 shots"
 
-xdotool key Escape
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "Esc did not end the program"
-status=0
-wait $pid || status=$?
-pid=
-echo "flimbrel exited with status $status"
-exit $status
+escape_until_ended $pid "$main"

@@ -4,13 +4,9 @@
 # them change, press Esc and expect exit status 0. Every wait has a deadline.
 # Usage: playback_smoke_test.sh path/to/flimbrel
 set -euo pipefail
+source "$(dirname "$0")/x_windows.sh"
 program=$(realpath "$1")
-if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
-  # Run again inside a private X server of known size; the whole run has a deadline. The
-  # search for a free display starts at a number of our own: two xvfb-run -a started at
-  # once both take :99, and one of them loses.
-  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 120 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' "$0" "$program"
-fi
+in_private_x_server 120 "$0" "$program"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 frames=$work/frames
@@ -28,9 +24,6 @@ fail() {
   trap - EXIT
   exit 1
 }
-
-# Prints the id of the visible window whose title matches, waiting up to 10 s for it.
-source "$(dirname "$0")/x_windows.sh"
 
 # The colour at a point of the screen, as "r,g,b".
 colour_at() {

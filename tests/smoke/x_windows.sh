@@ -1,5 +1,18 @@
-# Waits on X windows by title, for the scripts that drive the real program under Xvfb.
-# Every wait gives up after 10 s, so a script can never hang on a window that never comes.
+# Shared by the scripts that drive the real program under Xvfb: a private X server, waits on
+# windows by title, and ending the program with Esc. Every wait gives up after a deadline, so
+# a script can never hang on a window that never comes.
+
+# Runs the calling script again inside a private X server of known size, with a deadline for
+# the whole run: in_private_x_server SECONDS "$0" "$@". Returns at once when already inside.
+# The search for a free display starts at a number of our own: two xvfb-run -a started at
+# once both take :99, and one of them loses.
+in_private_x_server() {
+  local seconds=$1
+  shift
+  [ -n "${FLIMBREL_SMOKE_DISPLAY:-}" ] && return 0
+  FLIMBREL_SMOKE_DISPLAY=1 exec timeout "$seconds" xvfb-run -a -n "$((100 + $$ % 800))" \
+    -s '-screen 0 1280x800x24' "$@"
+}
 
 # Prints the id of the first visible window whose title matches the pattern.
 wait_for_window() {
@@ -18,4 +31,18 @@ wait_until_closed() {
     sleep 0.1
   done
   return 1
+}
+
+# Presses Esc in the window until the process ends (the first press may come before the
+# window has the focus back), then returns the process's exit status.
+escape_until_ended() {
+  local pid=$1 window=$2 status=0
+  for _ in $(seq 20); do
+    xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    sleep 0.3
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  wait "$pid" || status=$?
+  echo "flimbrel exited with status $status"
+  return "$status"
 }

@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the open dialog with its preview (docs/open-dialog.png):
 # the real program under Xvfb, four frames of a bouncing ball chosen, the fourth previewed.
-# Usage: open_dialog_screenshot.sh path/to/flimbrel output.png
+# Usage: scripts/screenshot-open-dialog.sh path/to/flimbrel output.png
 set -euo pipefail
-source "$(dirname "$0")/x_windows.sh"
+source "$(dirname "$0")/../tests/smoke/x_windows.sh"
 program=$(realpath "$1")
 output=$(realpath "$2")
-if [ -z "${FLIMBREL_SMOKE_DISPLAY:-}" ]; then
-  FLIMBREL_SMOKE_DISPLAY=1 exec timeout 60 xvfb-run -a -n "$((100 + $$ % 800))" -s '-screen 0 1280x800x24' "$0" "$program" "$output"
-fi
+in_private_x_server 60 "$0" "$program" "$output"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 frames=$work/frames
@@ -44,13 +42,4 @@ sleep 0.8
 import -window "$dialog" "$output"
 xdotool key Escape
 wait_until_closed '^Open' || { echo "the open dialog did not close"; exit 1; }
-# Esc until the program ends: the main window may not have the focus back at once.
-for _ in $(seq 20); do
-  xdotool windowfocus --sync "$main" key Escape 2>/dev/null || true
-  sleep 0.3
-  kill -0 $pid 2>/dev/null || break
-done
-status=0
-wait $pid || status=$?
-echo "flimbrel exited with status $status"
-exit $status
+escape_until_ended $pid "$main"
