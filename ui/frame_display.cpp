@@ -11,13 +11,13 @@ void FrameDisplay::setPicture(QImage picture)
     if (!picture.isNull() && picture.size() != size())
         resize(picture.size());
     picture_ = std::move(picture);
-    update();
+    repaints_.request();
 }
 
 void FrameDisplay::clear()
 {
     picture_ = QImage();
-    update();
+    repaints_.request();
 }
 
 void FrameDisplay::paintEvent(QPaintEvent* /*event*/)

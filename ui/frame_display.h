@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QWidget>
 
+#include "ui/repaint_pacer.h"
+
 namespace flimbrel {
 
 // Image1: one frame at its own pixel size, top-left anchored, never scaled or scrolled.
 // It only shows what it is given: the window reads and decodes the frames. It takes the
-// size of every non-empty picture and keeps its size when cleared.
+// size of every non-empty picture at once and keeps its size when cleared; it repaints at most
+// once per screen refresh, always the newest picture.
 class FrameDisplay : public QWidget {
     Q_OBJECT
 
@@ -25,6 +28,7 @@ protected:
 
 private:
     QImage picture_;
+    RepaintPacer repaints_{this};
 };
 
 }  // namespace flimbrel
