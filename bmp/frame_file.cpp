@@ -27,9 +27,7 @@ private:
 
 }  // namespace
 
-Frame readFrameFile(const std::string& path) { return readFrameFileSplitFrom(path, splitRowsFrom); }
-
-Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
+Frame readFrameFile(const std::string& path)
 {
     const Exception cannotOpen("Cannot open file " + path);
     // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
@@ -41,7 +39,7 @@ Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw cannotOpen;
     FileSource source(file.get(), static_cast<std::uint64_t>(info.st_size));
-    return decodeFrom(source, ConverterLevel::Avx2, splitFrom);
+    return decodeFrom(source, ConverterLevel::Avx2);
 }
 
 }  // namespace flimbrel::bmp
