@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -111,6 +112,33 @@ private:
     std::int64_t frames_ = 0;
 };
 
+// Times the window's repaints: painting into the backing store and handing it to the window
+// system, which the tick waits behind when both fall due in one pass of the event loop.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("Image1"))
+            ++imagePaints;
+        if (event->type() != QEvent::UpdateRequest)
+            return QApplication::notify(receiver, event);
+        const auto start = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ++repaints;
+        repaintMs += took;
+        longestRepaintMs = std::max(longestRepaintMs, took);
+        return handled;
+    }
+
+    std::int64_t imagePaints = 0;
+    std::int64_t repaints = 0;
+    double repaintMs = 0;
+    double longestRepaintMs = 0;
+};
+
 // Ticks, beats the kernel saw pass unserved, and the CPU share, over a stretch of real time.
 void measureTicks(TForm1& form, double seconds, const char* what)
 {
@@ -120,6 +148,11 @@ void measureTicks(TForm1& form, double seconds, const char* what)
     const std::int64_t ticks0 = form.sequencer().TickCount();
     const std::int64_t missed0 = form.timer().beatsMissed();
     const std::int64_t frames0 = counter.framesShown();
+    auto& application = static_cast<TimedApplication&>(*QCoreApplication::instance());
+    application.imagePaints = 0;
+    application.repaints = 0;
+    application.repaintMs = 0;
+    application.longestRepaintMs = 0;
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
     runFor(seconds);
@@ -136,6 +169,12 @@ void measureTicks(TForm1& form, double seconds, const char* what)
             ? 100.0 * framesPerSecond / (ticksPerSecond / form.findChild<QSlider*>("TrackBar1")->value())
             : 0.0,
         100.0 * (cpuSeconds() - cpu0) / wall);
+    std::printf(
+        "  Image1 painted %.1f times a second; window repaints (paint, hand-over to the window system): "
+        "%.1f a second, %.2f ms each on average, the longest %.2f ms\n",
+        static_cast<double>(application.imagePaints) / wall, static_cast<double>(application.repaints) / wall,
+        application.repaints > 0 ? application.repaintMs / static_cast<double>(application.repaints) : 0.0,
+        application.longestRepaintMs);
 }
 
 void measureMemory(TForm1& form)
@@ -167,7 +206,7 @@ int main(int argc, char* argv[])
     // Enough distinct files that the page cache, not a single hot file, serves the frames.
     const int frameCount = width * height > 4'000'000 ? 30 : 60;
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    TimedApplication application(qtArgc, argv);
     QApplication::setApplicationName("Flimbrel");
     QTemporaryDir folder;
     TForm1 form;
