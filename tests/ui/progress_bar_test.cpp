@@ -2,6 +2,9 @@
 // animation, which would repaint it for as long as the program runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractAnimation>
 #include <QImage>
 #include <QTest>
 
@@ -10,6 +13,14 @@
 
 namespace flimbrel::test {
 namespace {
+
+// The style runs its animations as children of the widget they repaint.
+bool animating(QWidget* widget)
+{
+    const auto animations = widget->findChildren<QAbstractAnimation*>();
+    return std::any_of(animations.begin(), animations.end(),
+                       [](QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; });
+}
 
 QImage look(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -35,10 +46,12 @@ TEST(ProgressBar, AOneFramePassLeavesTheBarFullAndStill)
     runEventLoop(250);
     EXPECT_EQ(look(bar), first) << "the bar moves on its own";
     EXPECT_EQ(first, look(&full)) << "the bar is not drawn full";
+    EXPECT_FALSE(animating(bar));
 
     window.command("ResetProgram1");
     runEventLoop(250);
     EXPECT_EQ(look(bar), first) << "after Reset Program, position 0 of 0..0 is still full";
+    EXPECT_FALSE(animating(bar));
 }
 
 TEST(ProgressBar, ARangeOfOneValueStillDrawsOrdinaryProgress)
