@@ -8,6 +8,7 @@
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/error_report.h"
+#include "ui/frame_accessibility.h"
 #include "ui/frame_image.h"
 #include "ui/shortcut_filter.h"
 #include "ui/tick_timer.h"
@@ -24,6 +25,7 @@ constexpr int kFontPixels = 11;
 TForm1::TForm1(QWidget* parent)
 try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
+    flimbrel::announceFramesAsPictures();
     ui.setupUi(this);
     QFont font = this->font();
     font.setPixelSize(kFontPixels);
