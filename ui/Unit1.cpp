@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QScrollArea>
 
 #include "core/error.h"
@@ -37,6 +38,9 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     ui.ListBox1->fitWholeRows();
     ui.ListBox2->fitWholeRows();
     limitScrollAreaToControls();
+    // Keys a control leaves unused pass the client area by: scrolling it from the keyboard
+    // would move the controls away under the focus.
+    ui.ClientArea->installEventFilter(this);
     connectCommands();
     addShortcuts();
     try {
@@ -94,6 +98,24 @@ void TForm1::addShortcuts()
         shortcut.action->setText(shortcut.action->text() + QLatin1Char('\t') +
                                  QKeySequence(shortcut.keys).toString(QKeySequence::NativeText));
     }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier)
+        ui.MainMenu1->setActiveAction(ui.File1->menuAction());
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.ClientArea && event->type() == QEvent::KeyPress) {
+        // Unhandled here, the key goes on to the window.
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::runTick()
