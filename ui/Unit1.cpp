@@ -11,6 +11,7 @@
 #include "ui/error_report.h"
 #include "ui/frame_accessibility.h"
 #include "ui/frame_image.h"
+#include "ui/outer_frame.h"
 #include "ui/shortcut_filter.h"
 #include "ui/tick_timer.h"
 
@@ -32,6 +33,8 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     font.setPixelSize(kFontPixels);
     setFont(font);
     move(kWindowPlace);
+    // The layout's size is the outer frame's; a window manager's frame comes out of the client.
+    new flimbrel::OuterFrame(this, size());
     // Labels take the width of their text, as the fallback for the original font is wider.
     ui.Label1->adjustSize();
     ui.Label2->adjustSize();
