@@ -4,16 +4,16 @@ namespace flimbrel {
 
 void Sequencer::play(const FrameList& frames)
 {
-    FrameCount = frames.count();
-    controls_.setProgressMax(FrameCount - 1);  // an empty list fails here, before playback starts
-    FrameIndex = 0;
-    Playing = true;
+    frameCount_ = frames.count();
+    controls_.setProgressMax(frameCount_ - 1);  // an empty list fails here, before playback starts
+    frameIndex_ = 0;
+    playing_ = true;
     controls_.setDeleteEnabled(false);
 }
 
 void Sequencer::stop()
 {
-    Playing = false;
+    playing_ = false;
     controls_.setDeleteEnabled(true);
 }
 
@@ -23,31 +23,36 @@ void Sequencer::reset()
     controls_.setSpeed(kDefaultSpeed);
     controls_.setProgressPosition(0);
     controls_.setDeleteEnabled(true);
-    Playing = false;
+    playing_ = false;
 }
+
+int Sequencer::divisor() const
+{
+    // The slider never goes below 2; a lower divisor from elsewhere must not divide by zero.
+    const int speed = controls_.speed();
+    return speed < 1 ? 1 : speed;
+}
+
+bool Sequencer::nextTickIsDue() const { return playing_ && (tickCount_ + 1) % divisor() == 0; }
 
 void Sequencer::tick(const FrameList& frames)
 {
-    ++TickCount;
-    if (!Playing)
-        return;
-    // The slider never goes below 2; a lower divisor from elsewhere must not divide by zero.
-    const int speed = controls_.speed() < 1 ? 1 : controls_.speed();
-    if (TickCount % speed != 0)
+    ++tickCount_;
+    if (!playing_ || tickCount_ % divisor() != 0)
         return;
 
-    controls_.setProgressPosition(FrameIndex);
-    const bool atLastFrame = FrameIndex == FrameCount - 1;
+    controls_.setProgressPosition(frameIndex_);
+    const bool atLastFrame = frameIndex_ == frameCount_ - 1;
     if (atLastFrame && !controls_.loopChecked()) {
-        Playing = false;
-        FrameIndex = 0;
+        playing_ = false;
+        frameIndex_ = 0;
         controls_.clearImage();  // only seen if showing frame 0 below fails
     } else if (atLastFrame) {
-        FrameIndex = 0;
+        frameIndex_ = 0;
     } else {
-        ++FrameIndex;
+        ++frameIndex_;
     }
-    controls_.showFrame(frames.pathAt(FrameIndex));
+    controls_.showFrame(frames.pathAt(frameIndex_));
 }
 
 }  // namespace flimbrel

@@ -36,14 +36,36 @@ public:
     void reset();
     void tick(const FrameList& frames);
 
-    // 64-bit: at 1000 ticks a second a 32-bit count would overflow within a month.
-    std::int64_t TickCount = 0;
-    int FrameIndex = 0;  // index of the frame last stepped to
-    bool Playing = false;
-    int FrameCount = 0;  // list length when Play was last pressed
+    std::int64_t TickCount() const { return tickCount_; }
+    int FrameIndex() const { return frameIndex_; }
+    bool Playing() const { return playing_; }
+    int FrameCount() const { return frameCount_; }
+
+    // Whether the next tick step will be a due tick, at the speed set now.
+    bool nextTickIsDue() const;
 
 private:
+    int divisor() const;
+
     PlaybackControls& controls_;
+    // 64-bit: at 1000 ticks a second a 32-bit count would overflow within a month.
+    std::int64_t tickCount_ = 0;
+    int frameIndex_ = 0;  // index of the frame last stepped to
+    bool playing_ = false;
+    int frameCount_ = 0;  // list length when Play was last pressed
 };
+
+// Runs the tick step through `tickStep` until a due tick has run, for callers that step
+// playback frame by frame. Runs none while playback is stopped.
+template <class TickStep>
+void tickUntilDue(const Sequencer& sequencer, TickStep&& tickStep)
+{
+    while (sequencer.Playing()) {
+        const bool due = sequencer.nextTickIsDue();
+        tickStep();
+        if (due)
+            return;
+    }
+}
 
 }  // namespace flimbrel

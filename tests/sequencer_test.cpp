@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <utility>
 
 #include "core/error.h"
 
@@ -60,8 +62,6 @@ struct Player {
     Sequencer sequencer{controls};
     FrameList frames;
 
-    // Runs ticks until `dueTicks` due ticks have passed; returns "shown/progress" per due tick.
-    // Errors raised by a tick are collected as "!message" in place of the frame.
     // Runs `ticks` ticks; returns the TickCount of each due one.
     std::vector<std::int64_t> dueTickNumbers(int ticks)
     {
@@ -70,24 +70,25 @@ struct Player {
             const auto before = controls.log.size();
             sequencer.tick(frames);
             if (controls.log.size() != before)
-                due.push_back(sequencer.TickCount);
+                due.push_back(sequencer.TickCount());
         }
         return due;
     }
 
+    // Runs ticks until `count` due ticks have passed; returns "shown/progress" per due tick.
+    // An error raised by a due tick is collected as "!message" in place of the frame.
     std::vector<std::string> dueTicks(int count)
     {
         std::vector<std::string> seen;
-        while (static_cast<int>(seen.size()) < count) {
-            const auto before = controls.log.size();
+        for (int i = 0; i < count; ++i) {
             std::string error;
-            try {
-                sequencer.tick(frames);
-            } catch (const Exception& e) {
-                error = "!" + e.message();
-            }
-            if (controls.log.size() == before && error.empty())
-                continue;  // not a due tick
+            tickUntilDue(sequencer, [&] {
+                try {
+                    sequencer.tick(frames);
+                } catch (const Exception& e) {
+                    error = "!" + e.message();
+                }
+            });
             seen.push_back((error.empty() ? controls.shown : error) + "/" +
                            std::to_string(controls.progressPosition));
         }
@@ -120,7 +121,7 @@ TEST(Sequencer, DueTickOrder)
         p.sequencer.play(p.frames);
         EXPECT_EQ(p.controls.progressMax, static_cast<int>(std::string(c.frames).size()) - 1);
         EXPECT_EQ(p.dueTicks(c.dueTicks), c.expected) << c.frames << " loop " << c.loop;
-        EXPECT_EQ(p.sequencer.Playing, c.playingAfter) << c.frames << " loop " << c.loop;
+        EXPECT_EQ(p.sequencer.Playing(), c.playingAfter) << c.frames << " loop " << c.loop;
         EXPECT_FALSE(p.controls.deleteEnabled) << "only Stop and Reset enable it again";
     }
 }
@@ -132,11 +133,11 @@ TEST(Sequencer, EndOfPassClearsThenShowsFirstFrameAndTicksOnlyCountAfter)
     p.sequencer.play(p.frames);
     p.dueTicks(2);
     EXPECT_EQ(p.controls.log, (Seq{"show B", "clear", "show A"}));
-    EXPECT_EQ(p.sequencer.FrameIndex, 0);
-    const auto ticks = p.sequencer.TickCount;
+    EXPECT_EQ(p.sequencer.FrameIndex(), 0);
+    const auto ticks = p.sequencer.TickCount();
     for (int i = 0; i < 100; ++i)
         p.sequencer.tick(p.frames);
-    EXPECT_EQ(p.sequencer.TickCount, ticks + 100);
+    EXPECT_EQ(p.sequencer.TickCount(), ticks + 100);
     EXPECT_EQ(p.controls.log.size(), 3u);
 }
 
@@ -180,7 +181,7 @@ TEST(Sequencer, UntickingLoopMidPassEndsAtNextPassEnd)
     EXPECT_EQ(p.dueTicks(5), (Seq{"B/0", "C/1", "A/2", "B/0", "C/1"}));
     p.controls.loop = false;
     EXPECT_EQ(p.dueTicks(1), (Seq{"A/2"}));
-    EXPECT_FALSE(p.sequencer.Playing);
+    EXPECT_FALSE(p.sequencer.Playing());
 }
 
 TEST(Sequencer, StopKeepsFrameAndPlayRestartsAtIndexOne)
@@ -190,9 +191,9 @@ TEST(Sequencer, StopKeepsFrameAndPlayRestartsAtIndexOne)
     p.sequencer.play(p.frames);
     p.dueTicks(2);  // B, C
     p.sequencer.stop();
-    EXPECT_FALSE(p.sequencer.Playing);
+    EXPECT_FALSE(p.sequencer.Playing());
     EXPECT_TRUE(p.controls.deleteEnabled);
-    EXPECT_EQ(p.sequencer.FrameIndex, 2);
+    EXPECT_EQ(p.sequencer.FrameIndex(), 2);
     EXPECT_EQ(p.controls.shown, "C");
     p.sequencer.play(p.frames);
     EXPECT_EQ(p.dueTicks(1), (Seq{"B/0"}));
@@ -212,9 +213,9 @@ TEST(Sequencer, PlayOnEmptyListFailsAndDoesNotStart)
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "TProgressBar property out of range");
     }
-    EXPECT_EQ(p.sequencer.FrameCount, 0);
-    EXPECT_EQ(p.sequencer.FrameIndex, 1);
-    EXPECT_FALSE(p.sequencer.Playing);
+    EXPECT_EQ(p.sequencer.FrameCount(), 0);
+    EXPECT_EQ(p.sequencer.FrameIndex(), 1);
+    EXPECT_FALSE(p.sequencer.Playing());
     EXPECT_TRUE(p.controls.deleteEnabled);
     EXPECT_EQ(p.controls.progressMax, 1);
 }
@@ -231,7 +232,7 @@ TEST(Sequencer, ShorterListLoadedDuringPlaybackReportsMissingIndicesThenWraps)
         EXPECT_EQ(p.dueTicks(4), (Seq{"!List index out of bounds (5)/4", "!List index out of bounds (6)/5",
                                       "!List index out of bounds (7)/6", "v/7"}))
             << "loop " << loop;
-        EXPECT_EQ(p.sequencer.Playing, loop);
+        EXPECT_EQ(p.sequencer.Playing(), loop);
     }
 }
 
@@ -253,7 +254,7 @@ TEST(Sequencer, FailingFrameDoesNotStopPlayback)
     p.controls.failing = {"B"};
     p.sequencer.play(p.frames);
     EXPECT_EQ(p.dueTicks(3), (Seq{"!Cannot open file B/0", "C/1", "A/2"}));
-    EXPECT_TRUE(p.sequencer.Playing);
+    EXPECT_TRUE(p.sequencer.Playing());
 }
 
 TEST(Sequencer, FailingFirstFrameAtPassEndLeavesImageCleared)
@@ -264,7 +265,7 @@ TEST(Sequencer, FailingFirstFrameAtPassEndLeavesImageCleared)
     p.sequencer.play(p.frames);
     EXPECT_EQ(p.dueTicks(2), (Seq{"B/0", "!Cannot open file A/1"}));
     EXPECT_EQ(p.controls.shown, "");
-    EXPECT_FALSE(p.sequencer.Playing);
+    EXPECT_FALSE(p.sequencer.Playing());
 }
 
 TEST(Sequencer, ResetStopsAndRestoresControlsButKeepsCounters)
@@ -275,28 +276,23 @@ TEST(Sequencer, ResetStopsAndRestoresControlsButKeepsCounters)
     p.controls.speedPosition = 3;
     p.sequencer.play(p.frames);
     p.dueTicks(2);
-    const auto ticks = p.sequencer.TickCount;
+    const auto ticks = p.sequencer.TickCount();
     p.sequencer.reset();
-    EXPECT_FALSE(p.sequencer.Playing);
+    EXPECT_FALSE(p.sequencer.Playing());
     EXPECT_EQ(p.controls.speedPosition, kDefaultSpeed);
     EXPECT_EQ(p.controls.progressPosition, 0);
     EXPECT_EQ(p.controls.progressMax, 2);
     EXPECT_TRUE(p.controls.deleteEnabled);
     EXPECT_EQ(p.controls.shown, "");
     EXPECT_TRUE(p.controls.loop);
-    EXPECT_EQ(p.sequencer.FrameIndex, 2);
-    EXPECT_EQ(p.sequencer.FrameCount, 3);
-    EXPECT_EQ(p.sequencer.TickCount, ticks);
+    EXPECT_EQ(p.sequencer.FrameIndex(), 2);
+    EXPECT_EQ(p.sequencer.FrameCount(), 3);
+    EXPECT_EQ(p.sequencer.TickCount(), ticks);
 }
 
-TEST(Sequencer, TickCountIsWideEnoughForMonthsOfTicks)
-{
-    Player p;
-    p.frames = framesNamed("AB");
-    p.sequencer.TickCount = std::int64_t{1} << 31;  // a 32-bit count would overflow on the next tick
-    p.sequencer.tick(p.frames);
-    EXPECT_GT(p.sequencer.TickCount, 0);
-}
+// At 1000 ticks a second a 32-bit count would overflow within a month; ten years must fit.
+static_assert(std::numeric_limits<decltype(std::declval<const Sequencer&>().TickCount())>::max() >=
+              std::int64_t{1000} * 60 * 60 * 24 * 366 * 10);
 
 }  // namespace
 }  // namespace flimbrel

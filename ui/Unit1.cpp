@@ -8,6 +8,7 @@
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/error_report.h"
+#include "ui/frame_image.h"
 #include "ui/shortcut_filter.h"
 #include "ui/tick_timer.h"
 
@@ -34,9 +35,12 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     ui.ListBox1->fitWholeRows();
     ui.ListBox2->fitWholeRows();
     limitScrollAreaToControls();
-    bindCommands();
+    connectCommands();
+    addShortcuts();
     try {
-        Timer1 = std::make_unique<flimbrel::TickTimer>(std::chrono::milliseconds(1), [this] { runTick(); });
+        // Stopped, the tick step only counts, and the timer may count in batches.
+        Timer1 = std::make_unique<flimbrel::TickTimer>(
+            std::chrono::milliseconds(1), [this] { runTick(); }, [this] { return sequencer_.Playing(); });
     } catch (const flimbrel::Exception& error) {
         // Said the way the layout reader says it: the control, the property, the cause.
         throw flimbrel::Exception("Error reading Timer1.OnTimer: " + error.message());
@@ -52,7 +56,7 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
-void TForm1::bindCommands()
+void TForm1::connectCommands()
 {
     const auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
         connect(sender, signal, this, [this, handler] { runCommand(handler); });
@@ -66,7 +70,10 @@ void TForm1::bindCommands()
     bind(ui.ResetProgram1, &QAction::triggered, &TForm1::ResetProgram1Click);
     bind(ui.Exit1, &QAction::triggered, &TForm1::Exit1Click);
     bind(ui.About1, &QAction::triggered, &TForm1::About1Click);
+}
 
+void TForm1::addShortcuts()
+{
     shortcuts_ = new flimbrel::ShortcutFilter(this);
     const struct {
         QAction* action;
@@ -89,16 +96,14 @@ void TForm1::bindCommands()
 
 void TForm1::runTick()
 {
-    flimbrel::ErrorReport::guard([this] { Timer1Timer(); });
-    // Stopped, the tick step only counts, and the timer may count in batches.
-    Timer1->setBatching(!sequencer_.Playing);
+    flimbrel::ErrorReport::guardTick(reportPacing_, [this] { Timer1Timer(); });
 }
 
 void TForm1::runCommand(void (TForm1::*handler)())
 {
-    Timer1->catchUp();
-    flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); });
-    Timer1->setBatching(!sequencer_.Playing);
+    reportPacing_.userActed();
+    Timer1->runBetweenTicks(
+        [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::limitScrollAreaToControls()
@@ -168,6 +173,6 @@ void TForm1::setProgressPosition(int position) { ui.ProgressBar1->setPosition(po
 
 void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 
-void TForm1::showFrame(const std::string& path) { ui.Image1->showFile(path); }
+void TForm1::showFrame(const std::string& path) { ui.Image1->setPicture(flimbrel::readFrameImage(path)); }
 
 void TForm1::clearImage() { ui.Image1->clear(); }

@@ -7,6 +7,7 @@
 
 #include "core/frame_list.h"
 #include "core/sequencer.h"
+#include "ui/report_pacing.h"
 #include "ui_Unit1.h"
 
 namespace flimbrel {
@@ -23,6 +24,17 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Replaces the frame list with chosen files, as a confirmed open dialog does.
+    void loadSelection(const std::vector<std::string>& chosenFiles);
+    // One tick step, run as the timer runs it: an error goes to the report, paced so that
+    // the user always gets the first move after a report.
+    void runTick();
+
+    const flimbrel::Sequencer& sequencer() const { return sequencer_; }
+    const flimbrel::FrameList& frames() const { return frames_; }
+    flimbrel::TickTimer& timer() { return *Timer1; }
+
+private:
     // The handlers, each run by a click, a shortcut or the timer through the error report.
     void Button1Click();
     void Button2Click();
@@ -33,14 +45,6 @@ public:
     void Exit1Click();
     void About1Click();
 
-    // Replaces the frame list with chosen files, as a confirmed open dialog does.
-    void loadSelection(const std::vector<std::string>& chosenFiles);
-
-    const flimbrel::Sequencer& sequencer() const { return sequencer_; }
-    const flimbrel::FrameList& frames() const { return frames_; }
-    flimbrel::TickTimer& timer() { return *Timer1; }
-
-private:
     int speed() const override;
     void setSpeed(int position) override;
     bool loopChecked() const override;
@@ -50,10 +54,11 @@ private:
     void showFrame(const std::string& path) override;
     void clearImage() override;
 
-    void bindCommands();
-    // Every tick and every command runs through these: errors go to the report, and the
-    // timer learns whether ticks are visible.
-    void runTick();
+    void connectCommands();
+    // Shortcuts go through the window's own filter; the menu shows them beside the captions.
+    void addShortcuts();
+    // Every command runs through this: the tick count is brought up to date first, and an
+    // error goes to the report.
     void runCommand(void (TForm1::*handler)());
     void showLists();
     // The controls left of the image decide when scroll bars appear; the image never does.
@@ -62,6 +67,7 @@ private:
     Ui::TForm1 ui;
     flimbrel::FrameList frames_;
     flimbrel::Sequencer sequencer_{*this};
+    flimbrel::ReportPacing reportPacing_;
     std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;
     std::unique_ptr<flimbrel::TickTimer> Timer1;
     flimbrel::ShortcutFilter* shortcuts_ = nullptr;

@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <exception>
+#include <QScreen>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "core/error.h"
+#include "ui/report_pacing.h"
 
 namespace flimbrel {
 
@@ -40,11 +44,33 @@ std::optional<std::string> currentMessage()
         return std::nullopt;
     } catch (const Exception& error) {
         return error.message();
-    } catch (const std::exception& error) {
-        return std::string(error.what());
     } catch (...) {
+        // Not the program's own: its text was never written for the user.
         return std::string();
     }
+}
+
+// The widest a word may be: Qt's message box wraps its text to about this width, but cannot
+// break a word, and a wider one would push the box past the screen's edges.
+int widestWord(const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    return std::min(screenWidth / 2, 500);
+}
+
+QString fitWord(const QString& word, const QFontMetrics& metrics, int maxWidth)
+{
+    if (metrics.horizontalAdvance(word) <= maxWidth)
+        return word;
+    const qsizetype slash = word.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        const QString tail = word.mid(slash);
+        const int headRoom = maxWidth - metrics.horizontalAdvance(tail);
+        if (headRoom >= maxWidth / 4)
+            return metrics.elidedText(word.left(slash), Qt::ElideRight, headRoom) + tail;
+    }
+    return metrics.elidedText(word, Qt::ElideMiddle, maxWidth);
 }
 
 }  // namespace
@@ -55,6 +81,23 @@ QString ErrorReport::textFor(std::string_view message)
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         text += QLatin1Char('.');
     return text;
+}
+
+QString ErrorReport::fitToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth)
+{
+    QString fitted;
+    fitted.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        const bool space = text.at(start).isSpace();
+        while (end < text.size() && text.at(end).isSpace() == space)
+            ++end;
+        const QString run = text.mid(start, end - start);
+        fitted += space ? run : fitWord(run, metrics, maxWidth);
+        start = end;
+    }
+    return fitted;
 }
 
 QMessageBox* ErrorReport::current() { return openReport.data(); }
@@ -71,18 +114,55 @@ void ErrorReport::report(bool wait) noexcept
         // Due ticks keep failing while a report is up; one report is enough.
         if (!message || openReport)
             return;
-        auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(),
-                                    textFor(*message), QMessageBox::Ok, QApplication::activeWindow());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
-        openReport = box;
-        if (wait)
-            box->exec();
-        else
-            box->show();
+        show(textFor(*message), wait);
     } catch (...) {
         // Out of memory while reporting: nothing sensible is left to show.
     }
+}
+
+void ErrorReport::reportCurrentTickError(ReportPacing& pacing) noexcept
+{
+    try {
+        const std::optional<std::string> message = currentMessage();
+        if (!message)
+            return;
+        const QString text = textFor(*message);
+        // A failure that is not shown leaves the user's drag alone.
+        if (!pacing.showTickError(text.toStdString(), ReportPacing::Clock::now(), openReport != nullptr))
+            return;
+        cancelMouseCapture();
+        show(text, false);
+    } catch (...) {
+        // Out of memory while reporting: nothing sensible is left to show.
+    }
+}
+
+void ErrorReport::showKeptTickError(ReportPacing& pacing) noexcept
+{
+    try {
+        if (const auto text = pacing.takeKept(ReportPacing::Clock::now(), openReport != nullptr)) {
+            cancelMouseCapture();
+            show(QString::fromStdString(*text), false);
+        }
+    } catch (...) {
+        // Out of memory while reporting: nothing sensible is left to show.
+    }
+}
+
+void ErrorReport::show(const QString& text, bool wait)
+{
+    QWidget* parent = QApplication::activeWindow();
+    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), QString(),
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);  // a file name may hold "<" and "&"
+    box->setText(fitToWidth(text, QFontMetrics(box->font()), widestWord(parent)));
+    openReport = box;
+    if (wait)
+        box->exec();
+    else
+        box->show();
 }
 
 }  // namespace flimbrel

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 
+class QFontMetrics;
 class QMessageBox;
 class QWidget;
 
 namespace flimbrel {
+
+class ReportPacing;
 
 // The one place where an error that leaves a handler is caught and shown to the user.
 class ErrorReport {
@@ -22,6 +26,20 @@ public:
         }
     }
 
+    // Runs a tick step; what it throws is shown only when `pacing` lets it. A failure kept
+    // for later is shown by a later tick step.
+    template <class Handler>
+    static void guardTick(ReportPacing& pacing, Handler&& handler) noexcept
+    {
+        try {
+            handler();
+        } catch (...) {
+            reportCurrentTickError(pacing);
+            return;
+        }
+        showKeptTickError(pacing);
+    }
+
     // Shows the exception being handled without waiting; call only inside a catch block.
     static void reportCurrentError() noexcept;
     // Shows the exception being handled and waits until the user closes the report.
@@ -30,12 +48,18 @@ public:
     // The text shown: "." appended when the message is not empty and its last character's
     // code lies above that of ".".
     static QString textFor(std::string_view message);
+    // The text as the box shows it: a word too wide for the screen (a long path) loses its
+    // middle, keeping its start and, whole where it fits, its file name and final period.
+    static QString fitToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
     // The report on screen, or null; at most one is open at a time.
     static QMessageBox* current();
 
 private:
     static void report(bool wait) noexcept;
+    static void reportCurrentTickError(ReportPacing& pacing) noexcept;
+    static void showKeptTickError(ReportPacing& pacing) noexcept;
+    static void show(const QString& text, bool wait);
 };
 
 }  // namespace flimbrel

@@ -20,7 +20,7 @@ public:
 
 }  // namespace
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent)
+ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
     setItemDelegate(new FontHighRows(this));
     setUniformItemSizes(true);
@@ -30,7 +30,7 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void TListBox::setLines(const std::vector<std::string>& lines)
+void ListBox::setLines(const std::vector<std::string>& lines)
 {
     QStringList items;
     items.reserve(static_cast<qsizetype>(lines.size()));
@@ -40,7 +40,7 @@ void TListBox::setLines(const std::vector<std::string>& lines)
     addItems(items);
 }
 
-std::vector<int> TListBox::selectedRows() const
+std::vector<int> ListBox::selectedRows() const
 {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedIndexes())
@@ -48,9 +48,9 @@ std::vector<int> TListBox::selectedRows() const
     return rows;
 }
 
-int TListBox::rowHeight() const { return fontMetrics().height(); }
+int ListBox::rowHeight() const { return fontMetrics().height(); }
 
-void TListBox::fitWholeRows()
+void ListBox::fitWholeRows()
 {
     const int frame = 2 * frameWidth();
     const int rows = std::max(1, (height() - frame) / rowHeight());

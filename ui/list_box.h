@@ -7,11 +7,11 @@
 namespace flimbrel {
 
 // A list box whose rows are exactly as high as its font and which shows whole rows only.
-class TListBox : public QListWidget {
+class ListBox : public QListWidget {
     Q_OBJECT
 
 public:
-    explicit TListBox(QWidget* parent = nullptr);
+    explicit ListBox(QWidget* parent = nullptr);
 
     void setLines(const std::vector<std::string>& lines);
     std::vector<int> selectedRows() const;

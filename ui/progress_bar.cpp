@@ -6,9 +6,9 @@
 
 namespace flimbrel {
 
-TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) { setTextVisible(false); }
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) { setTextVisible(false); }
 
-void TProgressBar::setMax(int maximum)
+void ProgressBar::setMax(int maximum)
 {
     if (maximum < minimum())
         throw propertyOutOfRange("TProgressBar");
@@ -19,6 +19,6 @@ void TProgressBar::setMax(int maximum)
     setPosition(position);
 }
 
-void TProgressBar::setPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
+void ProgressBar::setPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
 
 }  // namespace flimbrel

@@ -6,13 +6,14 @@ namespace flimbrel {
 
 // The progress bar as playback drives it: a maximum below the minimum is an error the user
 // reads, and a position outside the range is pulled into it instead of being dropped.
-class TProgressBar : public QProgressBar {
+class ProgressBar : public QProgressBar {
     Q_OBJECT
 
 public:
-    explicit TProgressBar(QWidget* parent = nullptr);
+    explicit ProgressBar(QWidget* parent = nullptr);
 
-    // Throws "TProgressBar property out of range" when maximum < minimum().
+    // Throws "TProgressBar property out of range" when maximum < minimum(): the text keeps
+    // the class name the original control had.
     void setMax(int maximum);
     void setPosition(int position);
 };

@@ -30,13 +30,19 @@ timespec toTimespec(std::chrono::nanoseconds duration)
 
 }  // namespace
 
-TickTimer::TickTimer(std::chrono::microseconds period, std::function<void()> onTick, QObject* parent)
-    : QObject(parent), onTick_(std::move(onTick)), period_(period), start_(monotonicNow())
+TickTimer::TickTimer(std::chrono::microseconds period, std::function<void()> onTick,
+                     std::function<bool()> ticksSeen, QObject* parent)
+    : QObject(parent),
+      onTick_(std::move(onTick)),
+      ticksSeen_(std::move(ticksSeen)),
+      period_(period),
+      start_(monotonicNow()),
+      batching_(!ticksSeen_())
 {
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0)
         throw Exception("Not enough timers available");
-    if (!armAt(nextBeat_, 1)) {
+    if (!arm()) {
         ::close(fd_);
         throw Exception("Not enough timers available");
     }
@@ -60,14 +66,21 @@ bool TickTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
     return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) == 0;
 }
 
-void TickTimer::setBatching(bool batching)
+void TickTimer::runBetweenTicks(const std::function<void()>& command)
 {
+    catchUp();
+    command();
+    followTicksSeen();
+}
+
+void TickTimer::followTicksSeen()
+{
+    const bool batching = !ticksSeen_();
     if (batching == batching_)
         return;
-    catchUp();
     batching_ = batching;
     if (!catchingUp_)
-        arm();
+        (void)arm();
 }
 
 void TickTimer::catchUp()
@@ -80,25 +93,24 @@ void TickTimer::catchUp()
     // beats still owed are then dropped, like any late beats, rather than played in a burst.
     while (batching_ && nextBeat_ <= now) {
         ++nextBeat_;
-        ++ticksHandled_;
         onTick_();
+        followTicksSeen();
     }
     if (nextBeat_ <= now) {
         beatsMissed_ += now + 1 - nextBeat_;
         nextBeat_ = now + 1;
     }
     catchingUp_ = false;
-    arm();
+    (void)arm();
 }
 
-void TickTimer::arm()
+bool TickTimer::arm()
 {
-    // Re-arming an armed timerfd cannot fail for a valid time; if it ever did, the old
-    // schedule would simply stay.
+    // Only the first arming may fail (the constructor reports it); re-arming an armed timerfd
+    // cannot fail for a valid time, and if it ever did, the old schedule would simply stay.
     if (batching_)
-        (void)armAt(nextBeat_ + kBatchBeats - 1, kBatchBeats);
-    else
-        (void)armAt(nextBeat_, 1);
+        return armAt(nextBeat_ + kBatchBeats - 1, kBatchBeats);
+    return armAt(nextBeat_, 1);
 }
 
 void TickTimer::serve()
@@ -115,8 +127,8 @@ void TickTimer::serve()
         return;
     beatsMissed_ += now - nextBeat_;
     nextBeat_ = now + 1;
-    ++ticksHandled_;
     onTick_();
+    followTicksSeen();
 }
 
 }  // namespace flimbrel

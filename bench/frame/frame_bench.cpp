@@ -16,6 +16,7 @@
 
 #include "bench/frame/bench_files.h"
 #include "ui/frame_display.h"
+#include "ui/frame_image.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ const std::string& framePath()
 
 void BM_DueTick(benchmark::State& state)
 {
-    flimbrel::TImage image;
+    flimbrel::FrameDisplay image;
     for (auto _ : state)
-        image.showFile(framePath());
+        image.setPicture(flimbrel::toImage(flimbrel::bmp::readFrameFile(framePath())).value());
     benchmark::DoNotOptimize(image.picture().constBits());
     state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
 }

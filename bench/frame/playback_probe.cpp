@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <unistd.h>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "core/sequencer.h"
 #include "ui/Unit1.h"
 #include "ui/error_report.h"
 #include "ui/frame_display.h"
@@ -74,22 +76,52 @@ void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames, 
     form.findChild<QAction*>("Start1")->trigger();
 }
 
+// Counts the pictures handed to Image1: every pass of the event loop looks whether the
+// picture is a new one. The timer serves one tick a pass while playing, so none is missed.
+class FrameCounter {
+public:
+    explicit FrameCounter(const flimbrel::FrameDisplay& image) : image_(image)
+    {
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                         &context_, [this] { look(); });
+    }
+    std::int64_t framesShown()
+    {
+        look();
+        return frames_;
+    }
+
+private:
+    void look()
+    {
+        const qint64 key = image_.picture().cacheKey();
+        if (key != lastKey_ && !image_.picture().isNull())
+            ++frames_;
+        lastKey_ = key;
+    }
+
+    const flimbrel::FrameDisplay& image_;
+    QObject context_;
+    qint64 lastKey_ = 0;
+    std::int64_t frames_ = 0;
+};
+
 // Ticks, beats the kernel saw pass unserved, and the CPU share, over a stretch of real time.
 void measureTicks(TForm1& form, double seconds, const char* what)
 {
-    const auto* image = form.findChild<flimbrel::TImage*>("Image1");
+    FrameCounter counter(*form.findChild<flimbrel::FrameDisplay*>("Image1"));
     // While stopped, ticks are counted in batches; bring the count up to date at both ends.
     form.timer().catchUp();
-    const std::int64_t ticks0 = form.sequencer().TickCount;
+    const std::int64_t ticks0 = form.sequencer().TickCount();
     const std::int64_t missed0 = form.timer().beatsMissed();
-    const std::int64_t frames0 = image->framesShown();
+    const std::int64_t frames0 = counter.framesShown();
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
     runFor(seconds);
     form.timer().catchUp();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double ticksPerSecond = static_cast<double>(form.sequencer().TickCount - ticks0) / wall;
-    const double framesPerSecond = static_cast<double>(image->framesShown() - frames0) / wall;
+    const double ticksPerSecond = static_cast<double>(form.sequencer().TickCount() - ticks0) / wall;
+    const double framesPerSecond = static_cast<double>(counter.framesShown() - frames0) / wall;
     std::printf(
         "%s: %.1f s, %.1f ticks/s handled, %lld beats missed, %.1f frames/s shown "
         "(%.2f%% of ticks/s / speed), CPU %.2f%% of one core\n",
@@ -103,12 +135,9 @@ void measureTicks(TForm1& form, double seconds, const char* what)
 
 void measureMemory(TForm1& form)
 {
-    const int speed = form.findChild<QSlider*>("TrackBar1")->value();
     const auto dueTicks = [&](int count) {
         for (int due = 0; due < count; ++due) {
-            do {
-                flimbrel::ErrorReport::guard([&] { form.Timer1Timer(); });
-            } while (form.sequencer().TickCount % speed != 0);
+            flimbrel::tickUntilDue(form.sequencer(), [&] { form.runTick(); });
             if (due % 64 == 0)
                 QApplication::processEvents();
         }

@@ -343,7 +343,7 @@ private slots:
     {
         // Decoded, but too wide for a Qt image to address.
         PreviewPane pane;
-        pane.showFrame({1 << 29, 1, std::make_unique<std::uint32_t[]>(1)});
+        pane.showFrame({1 << 29, 1, flimbrel::bmp::newPixels(1)});
         QCOMPARE(pane.labelText(), "Picture:");
         QCOMPARE(pane.pictureCaption(), "Invalid image");
         QVERIFY(!pane.previewEnabled());

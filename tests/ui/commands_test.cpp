@@ -102,7 +102,7 @@ bool commandRan(const ShortcutCase& c, const char* focusName, bool modalOpen)
     // Looping, so that playback never ends by itself while the key is handled.
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
     if (c.command == Command::Stop)
-        form.Button1Click();
+        window.command("Button1");
     QWidget* target = form.objectName() == focusName ? &form : window.control<QWidget>(focusName);
     target->setFocus();
     if (modalOpen)
@@ -115,15 +115,15 @@ bool commandRan(const ShortcutCase& c, const char* focusName, bool modalOpen)
 
     switch (c.command) {
         case Command::Reset:
-            return window.control<TListBox>("ListBox2")->count() == 0;
+            return window.control<ListBox>("ListBox2")->count() == 0;
         case Command::Exit:
             return !form.isVisible();
         case Command::Load:
             return closer.sawDialog();
         case Command::Play:
-            return form.sequencer().Playing;
+            return form.sequencer().Playing();
         case Command::Stop:
-            return !form.sequencer().Playing;
+            return !form.sequencer().Playing();
     }
     return false;
 }
@@ -145,10 +145,10 @@ TEST(Commands, ShortcutIsConsumedBeforeTheFocusedListSeesIt)
 {
     WindowFixture window;
     window.form().loadSelection({"/f/a.bmp", "/f/b.bmp", "/f/c.bmp"});
-    auto* names = window.control<TListBox>("ListBox2");
+    auto* names = window.control<ListBox>("ListBox2");
     names->setFocus();
     QTest::keyClick(names, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(window.form().sequencer().Playing);
+    EXPECT_TRUE(window.form().sequencer().Playing());
     EXPECT_TRUE(names->selectedRows().empty()) << "the list saw Ctrl+A and selected everything";
 }
 
@@ -161,28 +161,28 @@ TEST(Commands, ResetInTheMiddleOfPlaybackRunsItsSixSteps)
     form.loadSelection({a, b, a, b});
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
     window.control<QSlider>("TrackBar1")->setValue(4);
-    form.Button1Click();
+    window.command("Button1");
     window.dueTick();
     window.dueTick();
-    const std::int64_t ticks = form.sequencer().TickCount;
-    const int frameIndex = form.sequencer().FrameIndex;
+    const std::int64_t ticks = form.sequencer().TickCount();
+    const int frameIndex = form.sequencer().FrameIndex();
 
-    form.ResetProgram1Click();
+    window.command("ResetProgram1");
 
-    EXPECT_EQ(window.control<TListBox>("ListBox1")->count(), 0);
-    EXPECT_EQ(window.control<TListBox>("ListBox2")->count(), 0);
+    EXPECT_EQ(window.control<ListBox>("ListBox1")->count(), 0);
+    EXPECT_EQ(window.control<ListBox>("ListBox2")->count(), 0);
     EXPECT_EQ(form.frames().count(), 0);
-    EXPECT_TRUE(window.control<TImage>("Image1")->picture().isNull());
+    EXPECT_TRUE(window.control<FrameDisplay>("Image1")->picture().isNull());
     EXPECT_EQ(window.control<QSlider>("TrackBar1")->value(), 12);
     EXPECT_EQ(window.control<QProgressBar>("ProgressBar1")->value(), 0);
     EXPECT_EQ(window.control<QProgressBar>("ProgressBar1")->maximum(), 3);
     EXPECT_TRUE(window.control<QPushButton>("Button3")->isEnabled());
-    EXPECT_FALSE(form.sequencer().Playing);
+    EXPECT_FALSE(form.sequencer().Playing());
     // What reset leaves alone.
     EXPECT_TRUE(window.control<QCheckBox>("RadioButton1")->isChecked());
-    EXPECT_EQ(form.sequencer().TickCount, ticks);
-    EXPECT_EQ(form.sequencer().FrameIndex, frameIndex);
-    EXPECT_EQ(form.sequencer().FrameCount, 4);
+    EXPECT_EQ(form.sequencer().TickCount(), ticks);
+    EXPECT_EQ(form.sequencer().FrameIndex(), frameIndex);
+    EXPECT_EQ(form.sequencer().FrameCount(), 4);
 }
 
 TEST(Commands, ExitInTheMiddleOfPlaybackClearsTheImageAndClosesTheWindow)
@@ -191,12 +191,12 @@ TEST(Commands, ExitInTheMiddleOfPlaybackClearsTheImageAndClosesTheWindow)
     TForm1& form = window.form();
     const std::string a = window.writeFrame("a.bmp", 10, 10, 0xffff0000);
     form.loadSelection({a, a});
-    form.Button1Click();
+    window.command("Button1");
     window.dueTick();
-    ASSERT_FALSE(window.control<TImage>("Image1")->picture().isNull());
+    ASSERT_FALSE(window.control<FrameDisplay>("Image1")->picture().isNull());
     window.control<QAction>("Exit1")->trigger();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(window.control<TImage>("Image1")->picture().isNull());
+    EXPECT_TRUE(window.control<FrameDisplay>("Image1")->picture().isNull());
 }
 
 TEST(Commands, DeleteScatteredSelectionKeepsFullPathsAndPlaysFromThemAnywhere)
@@ -209,7 +209,7 @@ TEST(Commands, DeleteScatteredSelectionKeepsFullPathsAndPlaysFromThemAnywhere)
     for (int i = 0; i < 6; ++i)
         files.push_back(window.writeFrame("f" + std::to_string(i) + ".bmp", 6, 6, colours[i]));
     form.loadSelection(files);
-    auto* names = window.control<TListBox>("ListBox2");
+    auto* names = window.control<ListBox>("ListBox2");
     for (int row : {1, 3, 4})
         names->item(row)->setSelected(true);
 
@@ -219,12 +219,12 @@ TEST(Commands, DeleteScatteredSelectionKeepsFullPathsAndPlaysFromThemAnywhere)
     EXPECT_EQ(form.frames().paths(), kept);
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(names->item(1)->text(), "f2.bmp");
-    EXPECT_EQ(window.control<TListBox>("ListBox1")->item(2)->text().toStdString(), files[5]);
+    EXPECT_EQ(window.control<ListBox>("ListBox1")->item(2)->text().toStdString(), files[5]);
 
     // Nothing may depend on the current directory.
     const QString before = QDir::currentPath();
     QDir::setCurrent(QDir::rootPath());
-    form.Button1Click();
+    window.command("Button1");
     EXPECT_FALSE(window.control<QPushButton>("Button3")->isEnabled());
     window.dueTick();
     EXPECT_EQ(window.pixelAtImage({2, 2}), colours[2]);
@@ -244,11 +244,11 @@ TEST(Commands, MenuPlayAndStopShareTheButtonsHandlers)
     WindowFixture window;
     window.form().loadSelection({"/f/a.bmp"});
     window.control<QAction>("Start1")->trigger();
-    EXPECT_TRUE(window.form().sequencer().Playing);
+    EXPECT_TRUE(window.form().sequencer().Playing());
     window.control<QAction>("Stop1")->trigger();
-    EXPECT_FALSE(window.form().sequencer().Playing);
+    EXPECT_FALSE(window.form().sequencer().Playing());
     window.control<QPushButton>("Button1")->click();
-    EXPECT_TRUE(window.form().sequencer().Playing);
+    EXPECT_TRUE(window.form().sequencer().Playing());
 }
 
 TEST(Commands, CancelledLoadChangesNothingAndPlaybackGoesOnBehindTheDialog)
@@ -258,16 +258,16 @@ TEST(Commands, CancelledLoadChangesNothingAndPlaybackGoesOnBehindTheDialog)
     const std::string a = window.writeFrame("a.bmp", 6, 6, 0xff00ff00);
     form.loadSelection({a, a});
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
-    form.Button1Click();
-    const std::int64_t ticks = form.sequencer().TickCount;
+    window.command("Button1");
+    const std::int64_t ticks = form.sequencer().TickCount();
     {
         ModalCloser closer;
         window.control<QAction>("LoadBMPs1")->trigger();
         EXPECT_TRUE(closer.sawDialog());
     }
     EXPECT_EQ(form.frames().paths(), std::vector<std::string>({a, a}));
-    EXPECT_TRUE(form.sequencer().Playing);
-    EXPECT_GT(form.sequencer().TickCount, ticks);
+    EXPECT_TRUE(form.sequencer().Playing());
+    EXPECT_GT(form.sequencer().TickCount(), ticks);
 }
 
 TEST(Commands, AboutShowsAModalBoxCaptionedWithTheTitle)

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
+#include <new>
 #include <stdexcept>
 
 #include "core/error.h"
@@ -63,7 +65,9 @@ const ThrowCase kThrowCases[] = {
     {"range error", [] { throw propertyOutOfRange("TProgressBar"); }, true,
      "TProgressBar property out of range."},
     {"silent abort", [] { throw EAbort(); }, false, ""},
-    {"standard exception", [] { throw std::runtime_error("disk on fire"); }, true, "disk on fire."},
+    // Errors not of the program's own kind show an empty text, never their C++ text.
+    {"standard exception", [] { throw std::runtime_error("disk on fire"); }, true, ""},
+    {"out of memory", [] { throw std::bad_alloc(); }, true, ""},
     {"non-standard exception", [] { throw 42; }, true, ""},
 };
 
@@ -115,20 +119,62 @@ TEST(ErrorReport, StormOfFailingDueTicksLeavesExactlyOneReportWhileTicksGoOn)
     window.form().loadSelection({broken, broken, broken});
     window.control<QSlider>("TrackBar1")->setValue(2);
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
-    window.form().Button1Click();
-    const std::int64_t ticksBefore = window.form().sequencer().TickCount;
+    window.command("Button1");
+    const std::int64_t ticksBefore = window.form().sequencer().TickCount();
     runEventLoop(300);  // the real timer: about 75 failing due ticks
-    EXPECT_GT(window.form().sequencer().TickCount - ticksBefore, 150);
+    EXPECT_GT(window.form().sequencer().TickCount() - ticksBefore, 150);
     EXPECT_EQ(reportsOnScreen(), 1);
     EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
+}
+
+// Loop on, every frame failing with a text of its own, speed 2: after a report closes the
+// user's command comes first, and a failure not yet seen is shown once the pause is over.
+TEST(ErrorReport, AfterAReportClosesTheUserGetsTheFirstMove)
+{
+    WindowFixture window;
+    window.form().loadSelection({window.pathOf("a.bmp"), window.pathOf("b.bmp"), window.pathOf("c.bmp")});
+    window.control<QSlider>("TrackBar1")->setValue(2);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.command("Button1");
+    runEventLoop(100);
+    EXPECT_EQ(reportsOnScreen(), 1);
+    const QString first = closeErrorReport();
+    EXPECT_TRUE(first.startsWith("Cannot open file ")) << first.toStdString();
+
+    runEventLoop(400);  // well past a person's quarter second
+    EXPECT_EQ(reportsOnScreen(), 0) << "a report came back before the user could act";
+    runEventLoop(900);
+    const QString second = closeErrorReport();
+    EXPECT_TRUE(second.startsWith("Cannot open file ")) << second.toStdString();
+    EXPECT_NE(second, first) << "a failure already seen is not shown again";
+
+    runEventLoop(250);
+    window.command("Stop1");
+    EXPECT_FALSE(window.form().sequencer().Playing());
+}
+
+TEST(ErrorReport, LongPathIsElidedInTheMiddleKeepingTheFileNameAndThePeriod)
+{
+    WindowFixture window;
+    const std::string path = "/" + std::string(4000, 'd') + "/the frame.bmp";
+    ErrorReport::guard([&] { throw Exception("Cannot open file " + path); });
+    QMessageBox* report = ErrorReport::current();
+    ASSERT_NE(report, nullptr);
+    const QString text = report->text();
+    EXPECT_TRUE(text.startsWith("Cannot open file /ddd")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("/the frame.bmp.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    const QRect screen = report->screen()->availableGeometry();
+    EXPECT_LE(report->sizeHint().width(), screen.width());
+    closeErrorReport();
 }
 
 TEST(ErrorReport, PlayOnAnEmptyListReportsTheRangeErrorAndDoesNotStart)
 {
     WindowFixture window;
-    ErrorReport::guard([&] { window.form().Button1Click(); });
+    window.command("Button1");
     EXPECT_EQ(closeErrorReport(), "TProgressBar property out of range.");
-    EXPECT_FALSE(window.form().sequencer().Playing);
+    EXPECT_FALSE(window.form().sequencer().Playing());
     EXPECT_TRUE(window.control<QWidget>("Button3")->isEnabled());
 }
 

@@ -5,9 +5,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <limits>
+#include <optional>
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/frame_display.h"
+#include "ui/frame_image.h"
 
 namespace flimbrel::test {
 namespace {
@@ -25,8 +28,8 @@ TEST(FrameDisplay, FrameTakesItsSizeAtTheImageCornerAndAShorterOneUncoversTheBac
     const std::string big = window.writeFrame("big.bmp", 640, 480, kRed);
     const std::string small = window.writeFrame("small.bmp", 320, 240, kGreen);
     window.form().loadSelection({first, big, small});
-    window.form().Button1Click();
-    auto* image = window.control<TImage>("Image1");
+    window.command("Button1");
+    auto* image = window.control<FrameDisplay>("Image1");
 
     window.dueTick();
     EXPECT_EQ(image->geometry(), QRect(296, 0, 640, 480));
@@ -47,7 +50,7 @@ TEST(FrameDisplay, PlaybackOfThreeFramesShowsBThenCThenAWithTheBarOneBehind)
     const std::string b = window.writeFrame("b.bmp", 30, 20, kGreen);
     const std::string c = window.writeFrame("c.bmp", 30, 20, kBlue);
     window.form().loadSelection({a, b, c});
-    window.form().Button1Click();
+    window.command("Button1");
     auto* bar = window.control<QProgressBar>("ProgressBar1");
     EXPECT_EQ(bar->maximum(), 2);
 
@@ -61,7 +64,7 @@ TEST(FrameDisplay, PlaybackOfThreeFramesShowsBThenCThenAWithTheBarOneBehind)
         window.dueTick();
         EXPECT_EQ(window.pixelAtImage({15, 10}), step.shown) << "progress " << step.progress;
         EXPECT_EQ(bar->value(), step.progress);
-        EXPECT_EQ(window.form().sequencer().Playing, step.stillPlaying);
+        EXPECT_EQ(window.form().sequencer().Playing(), step.stillPlaying);
     }
     EXPECT_EQ(closeErrorReport(), "");
 }
@@ -72,12 +75,12 @@ TEST(FrameDisplay, ZeroByteFileShowsBlankWithoutErrorAndKeepsTheSize)
     const std::string empty = window.writeFile("empty.bmp", "");
     const std::string red = window.writeFrame("red.bmp", 50, 40, kRed);
     window.form().loadSelection({empty, red, empty});
-    window.form().Button1Click();
+    window.command("Button1");
     window.dueTick();
     ASSERT_EQ(window.pixelAtImage({10, 10}), kRed);
     window.dueTick();
     EXPECT_EQ(closeErrorReport(), "");
-    EXPECT_EQ(window.control<TImage>("Image1")->size(), QSize(50, 40));
+    EXPECT_EQ(window.control<FrameDisplay>("Image1")->size(), QSize(50, 40));
     EXPECT_EQ(window.pixelAtImage({10, 10}), background(window.form()));
 }
 
@@ -87,12 +90,59 @@ TEST(FrameDisplay, FileThatIsNotABitmapIsReportedAndThePreviousFrameStays)
     const std::string red = window.writeFrame("red.bmp", 50, 40, kRed);
     const std::string text = window.writeFile("notes.bmp", "these are not the pixels you want");
     window.form().loadSelection({text, red, text});
-    window.form().Button1Click();
+    window.command("Button1");
     window.dueTick();
     window.dueTick();
     EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
     EXPECT_EQ(window.pixelAtImage({10, 10}), kRed);
-    EXPECT_TRUE(window.form().sequencer().Playing);
+    EXPECT_TRUE(window.form().sequencer().Playing());
+}
+
+// A 24-bit header claiming width x height pixels, with no pixel data (missing rows are
+// zero-filled, so the file is valid).
+std::string headerOnlyBmp(std::int32_t width, std::int32_t height)
+{
+    std::string bytes(54, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xffu);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54);   // file size
+    put32(10, 54);  // offset of the pixels
+    put32(14, 40);  // info header size
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    bytes[26] = 1;   // planes
+    bytes[28] = 24;  // bits per pixel
+    return bytes;
+}
+
+// What the user reads for frames that cannot be shown; never a silent blank.
+TEST(FrameDisplay, FramesThatCannotBeShownAreReportedInTheUsersWords)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"not a bitmap", "these are not the pixels you want", "Bitmap image is not valid."},
+        {"five bytes", "BM\x01\x02\x03", "Stream read error."},
+        // Within the decoder's pixel cap, but QImage refuses rows of 2^26 pixels.
+        {"too wide for the display", headerOnlyBmp(1 << 26, 1), "Bitmap image is not valid."},
+    };
+    for (const Case& c : cases) {
+        WindowFixture window;
+        const std::string red = window.writeFrame("red.bmp", 5, 5, kRed);
+        window.form().loadSelection({red, red, window.writeFile("frame.bmp", c.bytes)});
+        window.command("Button1");
+        window.dueTick();
+        window.dueTick();
+        EXPECT_EQ(closeErrorReport().toStdString(), c.shown) << c.what;
+        EXPECT_EQ(window.pixelAtImage({2, 2}), kRed) << c.what << ": the previous frame stays";
+    }
 }
 
 TEST(FrameDisplay, MissingFileIsReportedWithItsPath)
@@ -100,7 +150,7 @@ TEST(FrameDisplay, MissingFileIsReportedWithItsPath)
     WindowFixture window;
     const std::string missing = window.pathOf("gone.bmp");
     window.form().loadSelection({missing, missing});
-    window.form().Button1Click();
+    window.command("Button1");
     window.dueTick();
     EXPECT_EQ(closeErrorReport().toStdString(), "Cannot open file " + missing + ".");
 }
@@ -110,9 +160,9 @@ TEST(FrameDisplay, WideFrameIsClippedAtTheWindowEdgeWithoutScrollBars)
     WindowFixture window;
     const std::string wide = window.writeFrame("wide.bmp", 1500, 60, kGreen);
     window.form().loadSelection({wide, wide});
-    window.form().Button1Click();
+    window.command("Button1");
     window.dueTick();
-    EXPECT_EQ(window.control<TImage>("Image1")->width(), 1500);
+    EXPECT_EQ(window.control<FrameDisplay>("Image1")->width(), 1500);
     auto* area = window.control<QScrollArea>("ClientArea");
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_EQ(window.pixelAtImage({600, 30}), kGreen);
@@ -120,14 +170,16 @@ TEST(FrameDisplay, WideFrameIsClippedAtTheWindowEdgeWithoutScrollBars)
 
 TEST(FrameDisplay, ShowsTheDecodersPixelsWithoutACopy)
 {
-    TImage image;
+    FrameDisplay image;
     bmp::Frame frame;
     frame.width = 4;
     frame.height = 3;
-    frame.pixels = std::make_unique<std::uint32_t[]>(12);
+    frame.pixels = bmp::newPixels(12);
     frame.pixels[5] = 0xff112233;
     const std::uint32_t* decoded = frame.pixels.get();
-    image.setFrame(std::move(frame));
+    std::optional<QImage> picture = toImage(std::move(frame));
+    ASSERT_TRUE(picture.has_value());
+    image.setPicture(std::move(*picture));
     EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(image.picture().constBits()), decoded);
     EXPECT_EQ(image.picture().pixel(1, 1), 0xff112233u);
     EXPECT_EQ(image.size(), QSize(4, 3));
@@ -135,6 +187,38 @@ TEST(FrameDisplay, ShowsTheDecodersPixelsWithoutACopy)
     image.clear();
     EXPECT_TRUE(image.picture().isNull());
     EXPECT_EQ(image.size(), QSize(4, 3));
+}
+
+// QImage refuses a row of 2^26 or more pixels; the pixels are then freed once, by the
+// hand-over (the sanitizer build sees a leak or a double free), and the caller is told.
+TEST(FrameDisplay, HandOverTellsAnEmptyFrameFromARefusedOne)
+{
+    struct Case {
+        int width;
+        int height;
+        bool withPixels;
+        bool refused;
+        bool nullImage;
+    } cases[] = {
+        {0, 0, false, false, true},
+        {3, 0, true, false, true},
+        {2, 2, true, false, false},
+        {1 << 26, 1, true, true, true},
+        {std::numeric_limits<int>::max(), 1, true, true, true},
+    };
+    for (const Case& c : cases) {
+        bmp::Frame frame;
+        frame.width = c.width;
+        frame.height = c.height;
+        // Only the first pixels exist: nothing reads past them when the size is refused.
+        if (c.withPixels)
+            frame.pixels = bmp::newPixels(4);
+        const std::optional<QImage> picture = toImage(std::move(frame));
+        EXPECT_EQ(!picture.has_value(), c.refused) << c.width << " x " << c.height;
+        if (picture) {
+            EXPECT_EQ(picture->isNull(), c.nullImage) << c.width << " x " << c.height;
+        }
+    }
 }
 
 }  // namespace

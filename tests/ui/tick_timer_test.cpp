@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
 {
     int ticks = 0;
-    TickTimer timer(1ms, [&] { ++ticks; });
+    TickTimer timer(
+        1ms, [&] { ++ticks; }, [] { return true; });
     std::this_thread::sleep_for(50ms);  // the window's thread is busy elsewhere
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
@@ -29,8 +30,8 @@ TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
 TEST(TickTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
 {
     int ticks = 0;
-    TickTimer timer(1ms, [&] { ++ticks; });
-    timer.setBatching(true);
+    TickTimer timer(
+        1ms, [&] { ++ticks; }, [] { return false; });
     const int before = ticks;
     std::this_thread::sleep_for(100ms);
     timer.catchUp();
@@ -44,18 +45,41 @@ TEST(TickTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
 TEST(TickTimer, TickThatEndsBatchingStopsTheCatchUpWithoutABurst)
 {
     int ticks = 0;
-    TickTimer* self = nullptr;
-    TickTimer timer(1ms, [&] {
-        // The third tick makes ticks visible again (playback started).
-        if (++ticks == 3)
-            self->setBatching(false);
-    });
-    self = &timer;
-    timer.setBatching(true);
+    // The third tick makes ticks visible again (playback started).
+    TickTimer timer(
+        1ms, [&] { ++ticks; }, [&] { return ticks >= 3; });
     std::this_thread::sleep_for(60ms);
     timer.catchUp();
     EXPECT_EQ(ticks, 3);
     EXPECT_GE(timer.beatsMissed(), 50);
+}
+
+// After a command the timer asks again: started playback is ticked per beat at once (a late
+// tick runs once), stopped playback is counted in batches (every beat that passed runs).
+TEST(TickTimer, CommandSeesAnUpToDateCountAndSwitchesTheTimerAtOnce)
+{
+    int ticks = 0;
+    bool seen = false;
+    TickTimer timer(
+        1ms, [&] { ++ticks; }, [&] { return seen; });
+    std::this_thread::sleep_for(30ms);
+    int ticksBeforeCommand = 0;
+    timer.runBetweenTicks([&] {
+        ticksBeforeCommand = ticks;
+        seen = true;
+    });
+    EXPECT_GE(ticksBeforeCommand, 29);
+
+    int before = ticks;
+    std::this_thread::sleep_for(50ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks - before, 1) << "per beat, a late tick runs once";
+
+    timer.runBetweenTicks([&] { seen = false; });
+    before = ticks;
+    std::this_thread::sleep_for(50ms);
+    QCoreApplication::processEvents();
+    EXPECT_GE(ticks - before, 45) << "batched, every beat that passed runs";
 }
 
 }  // namespace

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
-#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <vector>
 
-#include "bmp/writer.h"
+#include "core/sequencer.h"
+#include "tests/support/bmp_writer.h"
 #include "ui/error_report.h"
 #include "ui/frame_display.h"
 
@@ -53,15 +55,22 @@ std::string WindowFixture::writeFile(const std::string& name, const std::string&
 
 void WindowFixture::dueTick()
 {
-    const int speed = control<QSlider>("TrackBar1")->value();
-    do {
-        ErrorReport::guard([this] { form_->Timer1Timer(); });
-    } while (form_->sequencer().TickCount % speed != 0);
+    tickUntilDue(form_->sequencer(), [this] { form_->runTick(); });
+}
+
+void WindowFixture::command(const char* name)
+{
+    if (auto* action = control<QAction>(name))
+        action->trigger();
+    else if (auto* button = control<QAbstractButton>(name))
+        button->click();
+    else
+        ADD_FAILURE() << "no command named " << name;
 }
 
 QRgb WindowFixture::pixelAtImage(QPoint point)
 {
-    auto* image = control<TImage>("Image1");
+    auto* image = control<FrameDisplay>("Image1");
     const QPoint inWindow = image->mapTo(form_.get(), point);
     return form_->grab().toImage().pixel(inWindow);
 }

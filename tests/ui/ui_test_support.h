@@ -28,8 +28,10 @@ public:
     std::string writeFile(const std::string& name, const std::string& bytes) const;
     std::string pathOf(const std::string& name) const;
 
-    // Runs the tick handler until one due tick has happened (playback must be running).
+    // Runs tick steps until one due tick has happened (playback must be running).
     void dueTick();
+    // Runs a command as the user does: triggers the menu action or clicks the button.
+    void command(const char* name);
     // The window's pixel at a point of Image1's coordinates, as painted now.
     QRgb pixelAtImage(QPoint point);
 

@@ -19,6 +19,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/frame_display.h"
 #include "ui/list_box.h"
+#include "ui/tick_timer.h"
 
 namespace flimbrel::test {
 namespace {
@@ -32,17 +33,17 @@ struct ControlCase {
 
 // Labels size to their text and list boxes to whole rows, so only their top-left is fixed.
 const ControlCase kControls[] = {
-    {"Image1", "flimbrel::TImage", {296, 0, 825, 521}, nullptr},
+    {"Image1", "flimbrel::FrameDisplay", {296, 0, 825, 521}, nullptr},
     {"Label1", "QLabel", {16, 40, 0, 0}, "BMP's List:"},
     {"Label2", "QLabel", {24, 256, 0, 0}, "Frequency:"},
-    {"ListBox1", "flimbrel::TListBox", {16, 56, 249, 0}, nullptr},
+    {"ListBox1", "flimbrel::ListBox", {16, 56, 249, 0}, nullptr},
     {"TrackBar1", "QSlider", {16, 272, 217, 45}, nullptr},
-    {"ProgressBar1", "flimbrel::TProgressBar", {24, 352, 209, 25}, nullptr},
+    {"ProgressBar1", "flimbrel::ProgressBar", {24, 352, 209, 25}, nullptr},
     {"Button1", "QPushButton", {80, 392, 75, 25}, "Play"},
     {"Button2", "QPushButton", {160, 392, 75, 25}, "Stop"},
     {"Button3", "QPushButton", {176, 240, 89, 25}, "Delete Selected"},
     {"RadioButton1", "QCheckBox", {24, 328, 97, 17}, "Loop"},
-    {"ListBox2", "flimbrel::TListBox", {16, 56, 249, 0}, nullptr},
+    {"ListBox2", "flimbrel::ListBox", {16, 56, 249, 0}, nullptr},
 };
 
 TEST(WindowLayout, EveryControlHasItsKindPlaceAndCaption)
@@ -114,11 +115,21 @@ TEST(WindowLayout, InitialStateIsEmptyListSpeed12EmptyBarLoopOffDeleteEnabled)
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(window.control<QCheckBox>("RadioButton1")->isChecked());
     EXPECT_TRUE(window.control<QPushButton>("Button3")->isEnabled());
-    EXPECT_EQ(window.control<TListBox>("ListBox1")->count(), 0);
-    EXPECT_EQ(window.control<TListBox>("ListBox2")->count(), 0);
-    EXPECT_EQ(window.form().sequencer().TickCount >= 0, true);
-    EXPECT_FALSE(window.form().sequencer().Playing);
-    EXPECT_EQ(window.form().sequencer().FrameCount, 0);
+    EXPECT_EQ(window.control<ListBox>("ListBox1")->count(), 0);
+    EXPECT_EQ(window.control<ListBox>("ListBox2")->count(), 0);
+    EXPECT_FALSE(window.form().sequencer().Playing());
+    EXPECT_EQ(window.form().sequencer().FrameCount(), 0);
+}
+
+TEST(WindowLayout, TickCountStartsAtZeroAndCountsWhileIdle)
+{
+    TForm1 form;  // no event loop has run: no tick yet
+    EXPECT_EQ(form.sequencer().TickCount(), 0);
+    runEventLoop(60);
+    form.timer().catchUp();
+    // Stopped, ticks come in batches, but every 1 ms beat that passed is counted.
+    EXPECT_GE(form.sequencer().TickCount(), 55);
+    EXPECT_FALSE(form.sequencer().Playing());
 }
 
 TEST(WindowLayout, WindowHasItsCaptionPlaceAndSize)
@@ -133,8 +144,8 @@ TEST(WindowLayout, WindowHasItsCaptionPlaceAndSize)
 TEST(WindowLayout, NameListLiesOnThePathListAndTakesTheClicks)
 {
     WindowFixture window;
-    auto* paths = window.control<TListBox>("ListBox1");
-    auto* names = window.control<TListBox>("ListBox2");
+    auto* paths = window.control<ListBox>("ListBox1");
+    auto* names = window.control<ListBox>("ListBox2");
     EXPECT_EQ(paths->geometry(), names->geometry());
     window.form().loadSelection({"/frames/a.bmp", "/frames/b.bmp"});
     const QPoint inside = names->geometry().topLeft() + QPoint(20, 4);
@@ -147,7 +158,7 @@ TEST(WindowLayout, NameListLiesOnThePathListAndTakesTheClicks)
 TEST(WindowLayout, ListRowsAreAsHighAsTheWindowFontAndShowWholeRows)
 {
     WindowFixture window;
-    auto* names = window.control<TListBox>("ListBox2");
+    auto* names = window.control<ListBox>("ListBox2");
     window.form().loadSelection({"/f/a.bmp", "/f/b.bmp"});
     const int rowHeight = names->fontMetrics().height();
     EXPECT_EQ(names->font().pixelSize(), 11);

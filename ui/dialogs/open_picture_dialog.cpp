@@ -6,7 +6,6 @@
 
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/picture_file_dialog.h"
-#include "ui/dialogs/preview_pane.h"
 
 namespace flimbrel {
 
@@ -18,7 +17,7 @@ std::optional<std::vector<std::string>> OpenPictureDialog::execute(QWidget* pare
     } else {
         dialog.setDirectory(QFileInfo(fileName_).absolutePath());
         dialog.selectFile(fileName_);
-        dialog.previewPane()->showFile(fileName_);
+        dialog.previewFile(fileName_);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.chosenFiles().isEmpty()) {
         return std::nullopt;

@@ -3,13 +3,16 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <exception>
 #include <limits>
 
+#include "bmp/decoder.h"
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/typed_file_names.h"
@@ -52,7 +55,21 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, QScreen* screen)
         // Widen the dialog by the pane, so the list keeps the room it had without it.
         resize(width() + previewPane_->sizeHint().width() + grid->horizontalSpacing(), height());
     }
-    connect(this, &QFileDialog::currentChanged, previewPane_, &PreviewPane::showFile);
+    connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::previewFile);
+}
+
+void PictureFileDialog::previewFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        previewPane_->clear();
+        return;
+    }
+    try {
+        previewPane_->showFrame(bmp::readFrameFile(QFile::encodeName(path).toStdString()));
+    } catch (const std::exception&) {
+        // A preview is only a courtesy: a file we cannot read simply shows no picture.
+        previewPane_->clear();
+    }
 }
 
 void PictureFileDialog::accept()

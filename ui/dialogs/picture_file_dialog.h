@@ -22,6 +22,9 @@ public:
     // The chosen files as full paths, in the order the name box lists them.
     QStringList chosenFiles() const { return chosenFiles_; }
     PreviewPane* previewPane() const { return previewPane_; }
+    // Reads and decodes the file for the preview pane; an empty path, a folder or a file
+    // that cannot be read leaves the pane empty, and nothing is reported.
+    void previewFile(const QString& path);
 
 public slots:
     void accept() override;

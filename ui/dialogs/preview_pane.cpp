@@ -1,18 +1,16 @@
 #include "ui/dialogs/preview_pane.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
+#include <optional>
 #include <utility>
 
-#include "ui/dialogs/frame_image.h"
 #include "ui/dialogs/picture_view.h"
 #include "ui/dialogs/preview_window.h"
+#include "ui/frame_image.h"
 
 namespace flimbrel {
 
@@ -49,20 +47,6 @@ PreviewPane::PreviewPane(QWidget* parent)
     connect(previewButton_, &QToolButton::clicked, this, &PreviewPane::openPreviewWindow);
 }
 
-void PreviewPane::showFile(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        clear();
-        return;
-    }
-    try {
-        showFrame(bmp::readFrameFile(QFile::encodeName(path).toStdString()));
-    } catch (const std::exception&) {
-        // A preview is only a courtesy: a file we cannot read simply shows no picture.
-        clear();
-    }
-}
-
 void PreviewPane::showFrame(bmp::Frame frame)
 {
     const int width = frame.width;
@@ -71,13 +55,13 @@ void PreviewPane::showFrame(bmp::Frame frame)
         clear();  // an empty file decodes to a 0 x 0 frame: nothing to look at
         return;
     }
-    const QImage image = toImage(std::move(frame));
-    if (image.isNull()) {
+    const std::optional<QImage> image = toImage(std::move(frame));
+    if (!image) {
         clear();
         picture_->showInvalid();
         return;
     }
-    picture_->setPicture(image);
+    picture_->setPicture(*image);
     previewButton_->setEnabled(true);
     label_->setText(QString(" (%1x%2)").arg(width).arg(height));
 }

@@ -21,9 +21,7 @@ class PreviewPane : public QWidget {
 public:
     explicit PreviewPane(QWidget* parent = nullptr);
 
-    // Shows the file at this path, decoded with our own decoder; an empty path or a
-    // folder clears the pane.
-    void showFile(const QString& path);
+    // Shows a frame decoded by whoever read the file; an empty frame clears the pane.
     void showFrame(bmp::Frame frame);
 
     QString labelText() const;

@@ -1,0 +1,46 @@
+#include "ui/frame_image.h"
+
+#include <cstdint>
+#include <new>
+
+#include "core/error.h"
+
+namespace flimbrel {
+
+namespace {
+
+void freePixels(void* pixels) { bmp::releasePixels(pixels); }
+
+}  // namespace
+
+std::optional<QImage> toImage(bmp::Frame frame)
+{
+    if (frame.width <= 0 || frame.height <= 0 || !frame.pixels)
+        return QImage();
+    std::uint32_t* pixels = frame.pixels.release();
+    const qsizetype bytesPerLine = static_cast<qsizetype>(frame.width) * 4;
+    QImage image(reinterpret_cast<uchar*>(pixels), frame.width, frame.height, bytesPerLine,
+                 QImage::Format_RGB32, freePixels, pixels);
+    // A null QImage never takes the cleanup function, so the pixels are still ours.
+    if (image.isNull()) {
+        freePixels(pixels);
+        return std::nullopt;
+    }
+    return image;
+}
+
+QImage readFrameImage(const std::string& path)
+{
+    const Exception cannotHold("Bitmap image is not valid");
+    std::optional<QImage> image;
+    try {
+        image = toImage(bmp::readFrameFile(path));
+    } catch (const std::bad_alloc&) {
+        throw cannotHold;
+    }
+    if (!image)
+        throw cannotHold;
+    return std::move(*image);
+}
+
+}  // namespace flimbrel
