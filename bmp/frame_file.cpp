@@ -2,11 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <vector>
-
 #include "bmp/decoder.h"
-#include "bmp/errors.h"
+#include "bmp/internal/byte_source.h"
+#include "bmp/internal/decode_at_level.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -27,24 +25,6 @@ private:
     int fd_;
 };
 
-std::vector<std::uint8_t> readWhole(int fd, std::size_t size)
-{
-    std::vector<std::uint8_t> bytes(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw streamReadError();
-        if (got == 0)
-            break;  // the file shrank since it was measured: decode what is there
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 }  // namespace
 
 Frame readFrameFile(const std::string& path)
@@ -58,8 +38,8 @@ Frame readFrameFile(const std::string& path)
     // Only regular files are frames: a folder, a device or a pipe has no bitmap to read.
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw cannotOpen;
-    const auto bytes = readWhole(file.get(), static_cast<std::size_t>(info.st_size));
-    return decode(bytes);
+    FileSource source(file.get(), static_cast<std::uint64_t>(info.st_size));
+    return decodeFrom(source, ConverterLevel::Avx2);
 }
 
 }  // namespace flimbrel::bmp

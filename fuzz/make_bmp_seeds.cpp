@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 

@@ -1,19 +1,44 @@
 # Install layout and the Debian package. Included from the top level once the program target exists.
 include(GNUInstallDirs)
 
+set(app_id org.flimbrel.Flimbrel)
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/flimbrel)
+
 install(TARGETS flimbrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/flimbrel.desktop
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${app_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${app_id}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/flimbrel.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/flimbrel-48.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME flimbrel.png)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${doc_dir})
+
+# The manual page and the changelog ship compressed, as Debian wants them; -n leaves out the
+# name and time, so the same text always gives the same bytes.
+set(compressed_dir ${PROJECT_BINARY_DIR}/packaging)
+set(compressed)
+foreach(file flimbrel.1 changelog)
+  add_custom_command(
+    OUTPUT ${compressed_dir}/${file}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${file} ${compressed_dir}/${file}
+    COMMAND gzip -9nf ${compressed_dir}/${file}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${file}
+    VERBATIM)
+  list(APPEND compressed ${compressed_dir}/${file}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+install(FILES ${compressed_dir}/flimbrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${compressed_dir}/changelog.gz DESTINATION ${doc_dir})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME flimbrel)
 set(CPACK_PACKAGE_VENDOR "The Flimbrel developers")
-set(CPACK_PACKAGE_CONTACT "The Flimbrel developers <flimbrel@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Flimbrel developers <noreply@flimbrel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Play a set of BMP files as a frame-by-frame animation")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

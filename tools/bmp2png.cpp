@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "bmp/decoder.h"
-#include "core/error.h"
+#include "error/exception.h"
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -158,7 +159,8 @@ void ErrorReport::show(const QString& text, bool wait)
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
-    box->setTextFormat(Qt::PlainText);  // a file name may hold "<" and "&"
+    box->button(QMessageBox::Ok)->setIcon(QIcon());  // plain, like the About box's OK
+    box->setTextFormat(Qt::PlainText);               // a file name may hold "<" and "&"
     box->setText(fitToWidth(text, QFontMetrics(box->font()), widestWord(parent)));
     openReport = box;
     if (wait)

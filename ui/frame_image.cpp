@@ -9,7 +9,7 @@ namespace flimbrel {
 
 namespace {
 
-void freePixels(void* pixels) { delete[] static_cast<std::uint32_t*>(pixels); }
+void freePixels(void* pixels) { bmp::releasePixels(pixels); }
 
 }  // namespace
 

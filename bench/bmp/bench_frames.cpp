@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace flimbrel::bmp::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/error.h"
+#include "error/exception.h"
 
 namespace flimbrel::bmp::test {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 #include "bmp/decoder.h"
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace flimbrel::bmp::test {
 

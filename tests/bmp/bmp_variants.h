@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace flimbrel::bmp::test {
 

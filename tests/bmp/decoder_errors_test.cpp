@@ -8,8 +8,14 @@
 namespace flimbrel::bmp::test {
 namespace {
 
-constexpr const char* readError = "Stream read error";
-constexpr const char* notValid = "Bitmap image is not valid";
+// What the user reads, and whether the file was broken or only beyond what the decoder reads.
+struct Failure {
+    const char* text;
+    DecodeError::Kind kind;
+};
+constexpr Failure readError{"Stream read error", DecodeError::Kind::BadFile};
+constexpr Failure notValid{"Bitmap image is not valid", DecodeError::Kind::BadFile};
+constexpr Failure notSupported{"Bitmap image is not valid", DecodeError::Kind::NotSupported};
 
 // A 2 × 2 8-bit file with a 4-colour table: 14 + 40 header bytes, 16 table bytes, two 4-byte rows.
 Bytes smallIndexed()
@@ -75,7 +81,7 @@ TEST(DecodeErrors, ExactTexts)
     const struct Case {
         const char* name;
         Bytes bytes;
-        const char* error;
+        Failure error;
     } cases[] = {
         {"1 byte", Bytes{'B'}, readError},
         {"13 bytes", prefix(smallIndexed(), 13), readError},
@@ -93,20 +99,28 @@ TEST(DecodeErrors, ExactTexts)
         {"RLE8 at 4 bits", with32(with16(smallIndexed(), bitsAt, 4), compressionAt, 1), notValid},
         {"RLE4 at 8 bits", with32(smallIndexed(), compressionAt, 2), notValid},
         {"bit fields at 8 bits", with32(smallIndexed(), compressionAt, 3), notValid},
-        {"JPEG compression", with32(smallIndexed(), compressionAt, 4), notValid},
+        {"JPEG compression", with32(smallIndexed(), compressionAt, 4), notSupported},
+        {"unknown compression", with32(smallIndexed(), compressionAt, 7), notValid},
         {"ends inside the colour table", prefix(smallIndexed(), 14 + 40 + 15), readError},
         {"ends inside the masks", prefix(smallFields(), 14 + 40 + 11), readError},
-        {"mask with a hole", with32(smallFields(), 54, 0xf0f0), notValid},
+        {"mask with a hole", with32(smallFields(), 54, 0xf0f0), notSupported},
         {"257 colours", with32(smallIndexed(), coloursUsedAt, 257), notValid},
         {"colour count wraps", with32(smallIndexed(), coloursUsedAt, 0x40000001), notValid},
         {"negative width", with32(smallIndexed(), widthAt, 0xfffffffe), notValid},
-        {"2^28 + 1 pixels", with32(with32(smallIndexed(), widthAt, 16385), heightAt, 16384), notValid},
-        {"largest sizes", with32(with32(smallIndexed(), widthAt, INT_MAX), heightAt, INT_MAX), notValid},
-        {"height INT_MIN", with32(smallIndexed(), heightAt, 0x80000000), notValid},
+        {"2^28 + 1 pixels", with32(with32(smallIndexed(), widthAt, 16385), heightAt, 16384), notSupported},
+        {"largest sizes", with32(with32(smallIndexed(), widthAt, INT_MAX), heightAt, INT_MAX), notSupported},
+        {"height INT_MIN", with32(smallIndexed(), heightAt, 0x80000000), notSupported},
         {"top-down run-length", topDownRle, notValid},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(decodeError(c.bytes), c.error) << c.name;
+    for (const auto& c : cases) {
+        try {
+            decode(c.bytes);
+            ADD_FAILURE() << c.name << ": decoded";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.message(), c.error.text) << c.name;
+            EXPECT_EQ(e.kind(), c.error.kind) << c.name;
+        }
+    }
 }
 
 TEST(DecodeErrors, EmptyAndZeroSizedFilesAreEmptyFrames)
@@ -129,12 +143,17 @@ TEST(DecodeErrors, EmptyAndZeroSizedFilesAreEmptyFrames)
     }
 }
 
-// The largest frame allowed is decoded (cut short, so mostly black), not refused.
+// The largest frame allowed is decoded, not refused. Its file holds 8 bytes of pixels: the
+// bottom row keeps those pixels and is black after them, and every other row is zero.
 TEST(DecodeErrors, LargestAllowedSizeIsDecoded)
 {
     const Frame frame = decode(with32(with32(smallIndexed(), widthAt, 16384), heightAt, 16384));
     EXPECT_EQ(frame.width, 16384);
-    EXPECT_EQ(frame.pixels[0], 0xff000000u);
+    const std::uint32_t* bottom = frame.pixels.get() + std::size_t{16383} * 16384;
+    EXPECT_EQ(bottom[0], 0xff000000u | samplePalette(4)[2]);
+    EXPECT_EQ(bottom[8], 0xff000000u);
+    EXPECT_EQ(frame.pixels[0], 0u);
+    EXPECT_EQ(bottom[-1], 0u);
 }
 
 }  // namespace

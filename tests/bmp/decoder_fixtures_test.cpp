@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
+#include "bmp/internal/decode_at_level.h"
 #include "bmp_test_support.h"
+#include "converter_levels.h"
 
 namespace flimbrel::bmp::test {
 namespace {
 
-constexpr std::uint32_t K = 0xff000000;  // black: skipped, missing or out-of-table pixels
+constexpr std::uint32_t K = 0xff000000;  // black: skipped, cut-off or out-of-table pixels
+constexpr std::uint32_t Z = 0;           // rows the data never reaches: left as zeroed memory
 constexpr std::uint32_t R = 0xffff0000, G = 0xff00ff00, B = 0xff0000ff, W = 0xffffffff;
 
 struct FileFields {
@@ -55,7 +57,9 @@ const std::vector<std::uint32_t> sixteen = {0x000000, 0x010101, 0x020202, 0x0303
 
 std::uint32_t grey(std::uint32_t n) { return 0xff000000u | n << 16 | n << 8 | n; }
 
-TEST(DecodeFixtures, HandBuiltFiles)
+class DecodeFixtures : public EveryLevel {};
+
+TEST_P(DecodeFixtures, HandBuiltFiles)
 {
     // Hand-laid bytes, one field or row a line.
     // clang-format off
@@ -82,19 +86,19 @@ TEST(DecodeFixtures, HandBuiltFiles)
           grey(1), grey(2), grey(1), grey(2), grey(1), K}},
         {"RLE8: a run past the row end is cut there and ends the decoding",
          {3, 2, 8, 1, rgbw, {5, 1, 2, 2, 0, 1}},
-         {K, K, K,  //
+         {Z, Z, Z,  //
           G, G, G}},
         {"RLE8: an absolute run past the row end ends the decoding",
          {3, 2, 8, 1, rgbw, {0, 4, 0, 1, 2, 3, 1, 1, 0, 1}},
-         {K, K, K,  //
+         {Z, Z, Z,  //
           R, G, B}},
         {"RLE8: a delta leaving the image ends the decoding",
          {3, 2, 8, 1, rgbw, {1, 1, 0, 2, 0, 5, 2, 2}},
-         {K, K, K,  //
+         {Z, Z, Z,  //
           G, K, K}},
         {"RLE8: a delta past the right edge ends the decoding",
          {3, 2, 8, 1, rgbw, {1, 1, 0, 2, 3, 0, 2, 2}},
-         {K, K, K,  //
+         {Z, Z, Z,  //
           G, K, K}},
         {"RLE8: data cut inside an absolute run keeps its whole pixels",
          {4, 1, 8, 1, rgbw, {0, 4, 0, 2}},
@@ -102,7 +106,7 @@ TEST(DecodeFixtures, HandBuiltFiles)
         {"RLE8: data cut inside a delta",
          {2, 1, 8, 1, rgbw, {1, 0, 0, 2, 1}},
          {R, K}},
-        {"RLE8: no end of bitmap", {2, 2, 8, 1, rgbw, {2, 2}}, {K, K, B, B}},
+        {"RLE8: no end of bitmap", {2, 2, 8, 1, rgbw, {2, 2}}, {Z, Z, B, B}},
         {"RLE8: end of line past the top row", {1, 1, 8, 1, rgbw, {1, 3, 0, 0, 0, 0, 1, 1}}, {W}},
         {"RLE8: index past the table is black", {2, 1, 8, 1, rgbw, {1, 200, 1, 1}}, {K, G}},
         {"RLE4: a run past the row end is cut there", {3, 1, 4, 2, sixteen, {6, 0x9a, 0, 0, 1, 0xff}},
@@ -136,16 +140,16 @@ TEST(DecodeFixtures, HandBuiltFiles)
     };
     // clang-format on
     for (const auto& c : cases) {
-        for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
-            const Frame frame = decodeWith(fileOf(c.file), cpu);
-            ASSERT_EQ(frame.width, c.file.width) << c.name;
-            ASSERT_EQ(frame.height, c.file.height < 0 ? -c.file.height : c.file.height) << c.name;
-            EXPECT_EQ(firstDifference(framePixels(frame), c.pixels, frame.width), "") << c.name;
-        }
+        const Frame frame = decodeAtLevel(fileOf(c.file), level());
+        ASSERT_EQ(frame.width, c.file.width) << c.name;
+        ASSERT_EQ(frame.height, c.file.height < 0 ? -c.file.height : c.file.height) << c.name;
+        EXPECT_EQ(firstDifference(framePixels(frame), c.pixels, frame.width), "") << c.name;
     }
 }
 
-TEST(DecodeFixtures, FullTableOf256ColoursIsAccepted)
+INSTANTIATE_TEST_SUITE_P(Level, DecodeFixtures, ::testing::ValuesIn(allLevels), levelParamName);
+
+TEST(DecodeColourTable, FullTableOf256ColoursIsAccepted)
 {
     std::vector<std::uint32_t> palette(256, 0);
     palette[255] = 0x123456;

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
+#include "bmp/internal/decode_at_level.h"
 #include "bmp_test_support.h"
 #include "bmp_variants.h"
+#include "converter_levels.h"
 
 namespace flimbrel::bmp::test {
 namespace {
 
-// Every variant at sizes that give vector loops full blocks, tails and single pixels,
-// through every level of converters this processor has.
-TEST(DecodeVariants, PixelsMatchTheirStoredValues)
+class DecodeVariants : public EveryLevel {};
+
+// Every variant at sizes that give vector loops full blocks, tails and single pixels.
+TEST_P(DecodeVariants, PixelsMatchTheirStoredValues)
 {
     const struct {
         int width;
@@ -23,16 +25,15 @@ TEST(DecodeVariants, PixelsMatchTheirStoredValues)
             const auto want = expectedPixels(v.layout, values);
             const std::string where =
                 v.name + " " + std::to_string(size.width) + "x" + std::to_string(size.height);
-            for (const Cpu cpu : {Cpu::Detect, Cpu::Ssse3, Cpu::Portable}) {
-                const Frame frame = decodeWith(file, cpu);
-                ASSERT_EQ(frame.width, size.width) << where;
-                ASSERT_EQ(frame.height, size.height) << where;
-                EXPECT_EQ(firstDifference(framePixels(frame), want, size.width), "")
-                    << where << " with converters " << static_cast<int>(cpu);
-            }
+            const Frame frame = decodeAtLevel(file, level());
+            ASSERT_EQ(frame.width, size.width) << where;
+            ASSERT_EQ(frame.height, size.height) << where;
+            EXPECT_EQ(firstDifference(framePixels(frame), want, size.width), "") << where;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Level, DecodeVariants, ::testing::ValuesIn(allLevels), levelParamName);
 
 }  // namespace
 }  // namespace flimbrel::bmp::test

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "bmp/decode_with.h"
 #include "bmp/decoder.h"
+#include "bmp/internal/decode_at_level.h"
 #include "bmp_test_support.h"
-#include "core/error.h"
+#include "converter_levels.h"
 
 namespace flimbrel::bmp::test {
 namespace {
@@ -18,10 +18,12 @@ Bytes readAll(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Each fixture either decodes, the same with every level of converters, or
-// fails with a user-facing text; under the sanitizer build this also replays them for
+class Fixtures : public EveryLevel {};
+
+// Each fixture either decodes, the same at this level of converters as with the plain ones,
+// or fails with a user-facing text; under the sanitizer build this also replays them for
 // memory errors.
-TEST(Fixtures, EveryFixtureDecodesOrFailsCleanly)
+TEST_P(Fixtures, EveryFixtureDecodesOrFailsCleanly)
 {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FLIMBREL_BMP_FIXTURES)) {
@@ -34,18 +36,18 @@ TEST(Fixtures, EveryFixtureDecodesOrFailsCleanly)
             EXPECT_TRUE(error == "Stream read error" || error == "Bitmap image is not valid")
                 << name << ": " << error;
         } else {
-            const Frame fast = decode(bytes);
-            for (const Cpu cpu : {Cpu::Ssse3, Cpu::Portable}) {
-                const Frame other = decodeWith(bytes, cpu);
-                ASSERT_EQ(fast.width, other.width) << name;
-                ASSERT_EQ(fast.height, other.height) << name;
-                EXPECT_EQ(framePixels(fast), framePixels(other)) << name;
-            }
+            const Frame atLevel = decodeAtLevel(bytes, level());
+            const Frame plain = decodeAtLevel(bytes, ConverterLevel::Portable);
+            ASSERT_EQ(atLevel.width, plain.width) << name;
+            ASSERT_EQ(atLevel.height, plain.height) << name;
+            EXPECT_EQ(framePixels(atLevel), framePixels(plain)) << name;
         }
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Level, Fixtures, ::testing::ValuesIn(vectorLevels), levelParamName);
 
 }  // namespace
 }  // namespace flimbrel::bmp::test

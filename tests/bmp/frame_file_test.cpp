@@ -7,7 +7,7 @@
 
 #include "bmp/decoder.h"
 #include "bmp_test_support.h"
-#include "core/error.h"
+#include "error/exception.h"
 
 namespace flimbrel::bmp::test {
 namespace {

@@ -4,10 +4,32 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <QMessageBox>
+#include <QProxyStyle>
+
+#include "core/error.h"
 #include "ui/dialogs/about_box.h"
+#include "ui/error_report.h"
 #include "when_modal_opens.h"
 
 using flimbrel::AboutBox;
+
+namespace {
+
+// A desktop style whose dialog buttons carry icons, as some desktops' do.
+class IconButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
 
 class AboutBoxTest : public QObject {
     Q_OBJECT
@@ -49,6 +71,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY(label->width() <= box.screen()->geometry().width() / 2);
         QVERIFY(label->height() > 2 * label->fontMetrics().height());
+    }
+
+    void okLooksTheSameAsInTheErrorReport()
+    {
+        QApplication::setStyle(new IconButtonsStyle);
+        flimbrel::ErrorReport::guard([] { throw flimbrel::Exception("Bitmap image is not valid"); });
+        QMessageBox* report = flimbrel::ErrorReport::current();
+        QVERIFY(report);
+        const bool reportIcon = !report->button(QMessageBox::Ok)->icon().isNull();
+        report->close();
+        AboutBox box(nullptr);
+        const bool aboutIcon = !box.findChild<QPushButton*>("okButton")->icon().isNull();
+        QCOMPARE(reportIcon, aboutIcon);
     }
 
     void closes_data()

@@ -1,14 +1,18 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 
 #include "test_bitmaps.h"
 #include "ui/dialogs/open_picture_dialog.h"
@@ -25,6 +29,14 @@ using flimbrel::PreviewPane;
 using flimbrel::PreviewWindow;
 
 namespace {
+
+// Names a quoted list cannot carry, and names that need no quoting at all.
+const QString kOddNames[] = {"with \"quote\".bmp", "line\nbreak.bmp", "two  spaces .bmp",
+                             "caf\u00e9 \u5e27.bmp", "\"\".bmp"};
+
+// More files than the name box spells out one by one.
+constexpr int kManyFiles = 300;
+QString manyName(int i) { return QString("many/a rather long frame name %1.bmp").arg(i, 3, 10, QChar('0')); }
 
 QLineEdit* nameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
 
@@ -57,6 +69,40 @@ void clickFile(QFileDialog& dialog, const QString& path, Qt::KeyboardModifiers m
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
 }
 
+void doubleClickFolder(QFileDialog& dialog, const QString& path)
+{
+    clickFile(dialog, path);
+    QAbstractItemView* view = fileList(dialog);
+    const auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(path)).center());
+    QTRY_COMPARE(dialog.directory().absolutePath(), path);
+}
+
+// The names of the files (not folders) the view lists, sorted.
+QStringList listedFiles(QFileDialog& dialog)
+{
+    QAbstractItemView* view = fileList(dialog);
+    const auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    QStringList names;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (!model->isDir(index)) {
+            names << model->fileName(index);
+        }
+    }
+    names.sort();
+    return names;
+}
+
+std::vector<std::string> toStd(const QStringList& paths)
+{
+    std::vector<std::string> result;
+    for (const QString& path : paths) {
+        result.push_back(QFile::encodeName(path).toStdString());
+    }
+    return result;
+}
+
 }  // namespace
 
 class OpenPictureDialogTest : public QObject {
@@ -79,6 +125,14 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkdir("other"));
         flimbrel::testing::writeSolidBmp(path("other/D.bmp"), 5, 5, Qt::white);
         flimbrel::testing::writeSolidBmp(path("other/E.bmp"), 6, 6, Qt::black);
+        QVERIFY(QDir(dir_.path()).mkdir("odd"));
+        for (const QString& name : kOddNames) {
+            flimbrel::testing::writeSolidBmp(path("odd/" + name), 3, 3, Qt::gray);
+        }
+        QVERIFY(QDir(dir_.path()).mkdir("many"));
+        for (int i = 0; i < kManyFiles; ++i) {
+            flimbrel::testing::writeBytes(path(manyName(i)), "");
+        }
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
 
@@ -275,6 +329,37 @@ private slots:
         QVERIFY(!dialog.execute(nullptr));
     }
 
+    void firstSizeShowsEveryDetailColumnWhole()
+    {
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            dialog.setViewMode(QFileDialog::Detail);
+            auto* view = dialog.findChild<QTreeView*>("treeView");
+            // The widest cell of each column, from what the folder really lists.
+            const auto widest = [view](int column) {
+                return static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+            };
+            QTRY_VERIFY(listedFiles(dialog).contains("notes.bmp"));
+            const QHeaderView* header = view->header();
+            for (int column = 0; column < 4; ++column) {
+                QVERIFY2(header->sectionSize(column) >= widest(column),
+                         qPrintable(QString("column %1: %2 < %3")
+                                        .arg(column)
+                                        .arg(header->sectionSize(column))
+                                        .arg(widest(column))));
+                QVERIFY(header->sectionSize(column) >= header->sectionSizeHint(column));
+            }
+            QVERIFY2(header->sectionViewportPosition(3) + widest(3) <= view->viewport()->width(),
+                     "the date is cut off at the right");
+            const QWidget* pane = dialog.previewPane();
+            QVERIFY(pane->isVisible());
+            QVERIFY(pane->mapTo(&dialog, QPoint(0, 0)).x() >=
+                    view->mapTo(&dialog, QPoint(view->width(), 0)).x());
+            QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
     void previewFollowsTheCurrentFile_data()
     {
         QTest::addColumn<QString>("file");
@@ -322,17 +407,174 @@ private slots:
         QVERIFY(!dialog.execute(nullptr));
     }
 
-    void enteringAFolderClearsThePreview()
+    void clickedFilesAreChosenByTheirRealNames_data()
     {
+        QTest::addColumn<QStringList>("clicked");
+        for (const QString& name : kOddNames) {
+            QTest::newRow(qPrintable("alone: " + name)) << QStringList{name};
+        }
+        QTest::newRow("all of them, in click order")
+            << QStringList{kOddNames[1], kOddNames[0], kOddNames[4], kOddNames[3], kOddNames[2]};
+    }
+
+    void clickedFilesAreChosenByTheirRealNames()
+    {
+        QFETCH(QStringList, clicked);
+        QStringList expected;
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            dialog.setDirectory(path("odd"));
+            for (const QString& name : clicked) {
+                clickFile(dialog, path("odd/" + name),
+                          expected.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
+                expected << path("odd/" + name);
+            }
+            clickOpen(dialog);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, toStd(expected));
+    }
+
+    void typingOverAClickedNameReadsTheText()
+    {
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            clickFile(dialog, path("A.bmp"));
+            QCOMPARE(nameBox(dialog)->text(), "A.bmp");
+            nameBox(dialog)->setFocus();
+            nameBox(dialog)->selectAll();
+            QTest::keyClicks(nameBox(dialog), "\"B.bmp\" \"gone.bmp\"");
+            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, toStd({path("B.bmp"), path("gone.bmp")}));
+    }
+
+    void selectAllChoosesEveryFileThoughTheNameBoxShortensTheList()
+    {
+        QString shown;
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            dialog.setDirectory(path("many"));
+            clickFile(dialog, path(manyName(0)));
+            QTRY_COMPARE(listedFiles(dialog).size(), kManyFiles);
+            QTest::keyClick(fileList(dialog), Qt::Key_A, Qt::ControlModifier);
+            shown = nameBox(dialog)->text();
+            clickOpen(dialog);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->size(), std::size_t{kManyFiles});
+        QStringList expected;
+        for (int i = 0; i < kManyFiles; ++i) {
+            expected << path(manyName(i));
+        }
+        std::vector<std::string> sorted = *chosen;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(sorted, toStd(expected));
+        QVERIFY2(shown.size() < 5000, qPrintable(shown));
+        // The first names in full, then how many more there are.
+        const qsizetype spelledOut = shown.count("\"a rather long frame name ");
+        QVERIFY2(spelledOut > 10 && spelledOut < kManyFiles, qPrintable(shown));
+        QVERIFY2(shown.endsWith(QString(" \u2026 and %1 more").arg(kManyFiles - spelledOut)),
+                 qPrintable(shown));
+    }
+
+    void typedWildcardFiltersTheView_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("star") << "*.bmp"
+                              << "" << QStringList{"A.bmp", "B.bmp", "C.bmp", "empty.bmp", "notes.bmp"};
+        QTest::newRow("question mark") << "?.bmp"
+                                       << "" << QStringList{"A.bmp", "B.bmp", "C.bmp"};
+        QTest::newRow("prefix") << "n*"
+                                << "" << QStringList{"notes.bmp"};
+        QTest::newRow("several") << "a*; e*"
+                                 << "" << QStringList{"A.bmp", "empty.bmp"};
+        QTest::newRow("in another folder") << "other/?.bmp"
+                                           << "other" << QStringList{"D.bmp", "E.bmp"};
+    }
+
+    void typedWildcardFiltersTheView()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, listed);
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            // Start from a filter that lists nothing, so each row shows its own filter at work.
+            QTest::keyClicks(nameBox(dialog), "nothing*matches");
+            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+            QTRY_COMPARE(listedFiles(dialog), QStringList{});
+            nameBox(dialog)->selectAll();
+            QTest::keyClicks(nameBox(dialog), typed);
+            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+            QVERIFY2(dialog.isVisible(), "a wildcard is no file to open");
+            QCOMPARE(dialog.directory().absolutePath(), path(folder));
+            QTRY_COMPARE(listedFiles(dialog), listed);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void enteringAFolderClearsTheNameBoxUnlessTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a clicked name goes") << ""
+                                             << "";
+        QTest::newRow("a typed name stays") << "E.bmp"
+                                            << "E.bmp";
+    }
+
+    void enteringAFolderClearsTheNameBoxUnlessTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+            clickFile(dialog, path("A.bmp"));
+            QCOMPARE(nameBox(dialog)->text(), "A.bmp");
+            if (!typed.isEmpty()) {
+                nameBox(dialog)->setFocus();
+                nameBox(dialog)->selectAll();
+                QTest::keyClicks(nameBox(dialog), typed);
+            }
+            doubleClickFolder(dialog, path("other"));
+            QCOMPARE(nameBox(dialog)->text(), kept);
+            QCOMPARE(dialog.previewPane()->labelText(), "Picture:");
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void typedNavigationClearsThePreview_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("relative") << "other" << path("other");
+        QTest::newRow("absolute") << path("other") << path("other");
+        QTest::newRow("absolute, with a slash") << path("other") + "/" << path("other");
+        QTest::newRow("parent") << ".." << QDir::cleanPath(path(".."));
+    }
+
+    void typedNavigationClearsThePreview()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
         whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
             clickFile(dialog, path("A.bmp"));
             QCOMPARE(dialog.previewPane()->labelText(), " (30x20)");
             nameBox(dialog)->setFocus();
             nameBox(dialog)->selectAll();
-            QTest::keyClicks(nameBox(dialog), "other");
+            QTest::keyClicks(nameBox(dialog), typed);
             QTest::keyClick(nameBox(dialog), Qt::Key_Return);
-            QCOMPARE(dialog.directory().absolutePath(), path("other"));
+            QCOMPARE(dialog.directory().absolutePath(), folder);
+            QCOMPARE(nameBox(dialog)->text(), QString());
             QCOMPARE(dialog.previewPane()->labelText(), "Picture:");
+            QCOMPARE(dialog.previewPane()->pictureCaption(), "(None)");
             QVERIFY(!dialog.previewPane()->previewEnabled());
         });
         OpenPictureDialog dialog;
@@ -343,7 +585,7 @@ private slots:
     {
         // Decoded, but too wide for a Qt image to address.
         PreviewPane pane;
-        pane.showFrame({1 << 29, 1, std::make_unique<std::uint32_t[]>(1)});
+        pane.showFrame({1 << 29, 1, flimbrel::bmp::newPixels(1)});
         QCOMPARE(pane.labelText(), "Picture:");
         QCOMPARE(pane.pictureCaption(), "Invalid image");
         QVERIFY(!pane.previewEnabled());

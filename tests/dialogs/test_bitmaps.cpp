@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace flimbrel::testing {
 

@@ -174,7 +174,7 @@ TEST(FrameDisplay, ShowsTheDecodersPixelsWithoutACopy)
     bmp::Frame frame;
     frame.width = 4;
     frame.height = 3;
-    frame.pixels = std::make_unique<std::uint32_t[]>(12);
+    frame.pixels = bmp::newPixels(12);
     frame.pixels[5] = 0xff112233;
     const std::uint32_t* decoded = frame.pixels.get();
     std::optional<QImage> picture = toImage(std::move(frame));
@@ -212,7 +212,7 @@ TEST(FrameDisplay, HandOverTellsAnEmptyFrameFromARefusedOne)
         frame.height = c.height;
         // Only the first pixels exist: nothing reads past them when the size is refused.
         if (c.withPixels)
-            frame.pixels = std::make_unique<std::uint32_t[]>(4);
+            frame.pixels = bmp::newPixels(4);
         const std::optional<QImage> picture = toImage(std::move(frame));
         EXPECT_EQ(!picture.has_value(), c.refused) << c.width << " x " << c.height;
         if (picture) {

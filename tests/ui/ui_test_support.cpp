@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "bmp/writer.h"
 #include "core/sequencer.h"
+#include "tests/support/bmp_writer.h"
 #include "ui/error_report.h"
 #include "ui/frame_display.h"
 

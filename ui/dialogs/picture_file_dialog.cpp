@@ -2,28 +2,36 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTreeView>
 #include <exception>
 #include <limits>
 
 #include "bmp/decoder.h"
+#include "ui/dialogs/detail_columns.h"
 #include "ui/dialogs/dialog_placement.h"
+#include "ui/dialogs/name_box.h"
 #include "ui/dialogs/preview_pane.h"
-#include "ui/dialogs/typed_file_names.h"
+#include "ui/dialogs/wildcard_filter.h"
 
 namespace flimbrel {
 
 namespace {
 
 // The object names Qt gives the parts of its file dialog.
-const char* const kNameBox = "fileNameEdit";
-const char* const kFileViews[] = {"listView", "treeView"};
+const char* const kNameBoxName = "fileNameEdit";
+const char* const kListViewName = "listView";
+const char* const kFileViews[] = {kListViewName, "treeView"};
 
 }  // namespace
 
@@ -40,11 +48,15 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, QScreen* screen)
             view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         }
     }
+    // Every row of a folder is as high as the next. Said so, the views stop measuring each
+    // row to place a selection, which made a select-all linger over every file's text.
+    findChild<QTreeView*>("treeView")->setUniformRowHeights(true);
+    findChild<QListView*>(kListViewName)->setUniformItemSizes(true);
+    nameEdit_ = findChild<QLineEdit*>(kNameBoxName);
     // The name box holds the whole selection; Qt's default cap of 32767 characters would
     // silently cut a long one short.
-    if (auto* nameBox = findChild<QLineEdit*>(kNameBox)) {
-        nameBox->setMaxLength(std::numeric_limits<int>::max());
-    }
+    nameEdit_->setMaxLength(std::numeric_limits<int>::max());
+    takeOverTheNameBox();
     setNameFilter("Tessark Bitmaps (*.bmp)");
     setSizeGripEnabled(true);
 
@@ -56,6 +68,10 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, QScreen* screen)
         resize(width() + previewPane_->sizeHint().width() + grid->horizontalSpacing(), height());
     }
     connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::previewFile);
+    connect(this, &QFileDialog::directoryEntered, this, [this] {
+        nameBox_->clearUnlessTyped();
+        previewPane_->clear();
+    });
 }
 
 void PictureFileDialog::previewFile(const QString& path)
@@ -72,10 +88,46 @@ void PictureFileDialog::previewFile(const QString& path)
     }
 }
 
+void PictureFileDialog::takeOverTheNameBox()
+{
+    auto* view = findChild<QAbstractItemView*>(kListViewName);
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    QItemSelectionModel* selection = view->selectionModel();
+    // Qt writes the selection as quoted names and reads them back, which loses names that
+    // hold a quote; it then matches every written name against the whole selection again
+    // (quadratic: a select-all of 100,000 files took most of a minute) and rechecks the
+    // Open button against every selected file. The name box writes it instead; Qt's
+    // matching and checking stay for what the user types.
+    disconnect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), this,
+               SLOT(_q_selectionChanged()));
+    disconnect(nameEdit_, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString)));
+    connect(nameEdit_, SIGNAL(textEdited(QString)), this, SLOT(_q_autoCompleteFileName(QString)));
+    disconnect(nameEdit_, SIGNAL(textChanged(QString)), this, SLOT(_q_updateOkButton()));
+    nameBox_ = new NameBox(nameEdit_, selection, model);
+    connect(nameEdit_, &QLineEdit::textChanged, this, &PictureFileDialog::updateOpenButton);
+    connect(nameBox_, &NameBox::selectionWritten, this, &PictureFileDialog::updateOpenButton);
+}
+
+void PictureFileDialog::updateOpenButton()
+{
+    if (nameBox_->showsSelection()) {
+        // Selected files are there to be opened.
+        findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->setEnabled(true);
+    } else {
+        QMetaObject::invokeMethod(this, "_q_updateOkButton");
+    }
+}
+
 void PictureFileDialog::accept()
 {
-    auto* nameBox = findChild<QLineEdit*>(kNameBox);
-    QStringList paths = typedFilePaths(nameBox ? nameBox->text() : QString(), directory().absolutePath());
+    const QString folder = directory().absolutePath();
+    if (!nameBox_->showsSelection()) {
+        if (const auto filter = wildcardFilter(nameEdit_->text(), folder)) {
+            showOnly(*filter);
+            return;
+        }
+    }
+    QStringList paths = nameBox_->chosenPaths(folder);
     if (paths.isEmpty()) {
         // Nothing in the name box, but files may still be selected in the list.
         for (const QString& path : selectedFiles()) {
@@ -90,14 +142,7 @@ void PictureFileDialog::accept()
     // A lone folder (or "..") is a place to go to. Qt's own accept would go to the first
     // entry its list has selected, which need not be the folder typed.
     if (paths.size() == 1 && QFileInfo(paths.first()).isDir()) {
-        setDirectory(QDir::cleanPath(paths.first()));
-        if (nameBox) {
-            nameBox->clear();
-            // An empty name would otherwise leave the completer listing the whole new folder.
-            if (QCompleter* completer = nameBox->completer()) {
-                completer->popup()->hide();
-            }
-        }
+        enterFolder(QDir::cleanPath(paths.first()));
         return;
     }
     chosenFiles_ = paths;
@@ -105,10 +150,38 @@ void PictureFileDialog::accept()
     QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
 }
 
+void PictureFileDialog::enterFolder(const QString& folder)
+{
+    setDirectory(folder);
+    nameEdit_->clear();
+    previewPane_->clear();
+    // An empty name would otherwise leave the completer listing the whole new folder.
+    if (QCompleter* completer = nameEdit_->completer()) {
+        completer->popup()->hide();
+    }
+}
+
+void PictureFileDialog::showOnly(const WildcardFilter& filter)
+{
+    if (filter.folder != directory().absolutePath() && QFileInfo(filter.folder).isDir()) {
+        setDirectory(filter.folder);
+    }
+    if (auto* model = findChild<QFileSystemModel*>()) {
+        model->setNameFilters(filter.patterns);
+    }
+}
+
 void PictureFileDialog::showEvent(QShowEvent* event)
 {
     QFileDialog::showEvent(event);
-    if (screen_ && !event->spontaneous()) {
+    if (event->spontaneous()) {
+        return;
+    }
+    if (!columnsFitted_) {
+        columnsFitted_ = true;
+        fitDetailColumns(*findChild<QTreeView*>("treeView"), screen_);
+    }
+    if (screen_) {
         move(thirdOfTheWayDown(frameGeometry().size(), screen_->availableGeometry()));
     }
 }

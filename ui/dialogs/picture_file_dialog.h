@@ -3,15 +3,19 @@
 #include <QFileDialog>
 #include <QStringList>
 
+class QLineEdit;
 class QScreen;
 
 namespace flimbrel {
 
+class NameBox;
 class PreviewPane;
+struct WildcardFilter;
 
 // Qt's own file dialog (not the desktop's, so a pane can be added) set up to pick frames:
-// one "*.bmp" filter, several files at once, typed names taken as typed whether or not
-// the files exist, and a picture preview at its right that follows the current file.
+// one "*.bmp" filter, several files at once, clicked files taken by their real names, typed
+// names taken as typed whether or not the files exist, a typed wildcard filtering the view,
+// and a picture preview at its right that follows the current file.
 class PictureFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -33,9 +37,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void takeOverTheNameBox();
+    void updateOpenButton();
+    void enterFolder(const QString& folder);
+    void showOnly(const WildcardFilter& filter);
+
+    QLineEdit* nameEdit_ = nullptr;
+    NameBox* nameBox_ = nullptr;
     PreviewPane* previewPane_;
     QScreen* screen_;
     QStringList chosenFiles_;
+    bool columnsFitted_ = false;
 };
 
 }  // namespace flimbrel

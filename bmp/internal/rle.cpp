@@ -1,11 +1,14 @@
-#include "bmp/rle.h"
+#include "bmp/internal/rle.h"
 
-#include "bmp/row_converter.h"
+#include "bmp/internal/pixel_format.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#include "bmp/internal/byte_source.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -14,7 +17,8 @@ constexpr std::uint32_t black = 0xff000000u;
 
 // The decoding position. Rows are stored bottom-up, and the position only ever moves
 // forward in that order: everything before it is final, and everything after it is written
-// later (skipped pixels are filled black as the position passes them, the rest at the end).
+// later (skipped pixels are filled black as the position passes them, the rest of the last
+// row at the end).
 class Canvas {
 public:
     Canvas(std::uint32_t* pixels, int width, int height) : pixels_(pixels), width_(width), height_(height) {}
@@ -46,7 +50,7 @@ public:
         }
     }
 
-    void finish() { skipTo(0, height_); }
+    void finish() { skipTo(width_, y_); }
 
 private:
     std::uint32_t* row(int y) const
@@ -177,10 +181,33 @@ void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Can
     }
 }
 
+// Reads the run-length data, at most as much as the longest encoding of the frame takes:
+// two bytes a pixel (a run of one, or an absolute run of three with its padding), an end of
+// line a row, and the end of the bitmap. Anything after that is not part of the image.
+std::vector<std::uint8_t> readRunLengthData(ByteSource& source, const ImageHeader& header)
+{
+    const auto width = static_cast<std::uint64_t>(header.width);
+    const auto height = static_cast<std::uint64_t>(header.height);
+    const std::uint64_t limit = 2 * width * height + 2 * height + 2;
+    constexpr std::size_t chunk = std::size_t{256} << 10;
+    std::vector<std::uint8_t> data;
+    while (data.size() < limit) {
+        const std::size_t have = data.size();
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, limit - have));
+        data.resize(have + want);
+        const std::size_t got = source.readAt(header.pixelOffset + have, std::span(data).subspan(have));
+        data.resize(have + got);
+        if (got < want)
+            break;
+    }
+    return data;
+}
+
 }  // namespace
 
-void decodeRle(std::span<const std::uint8_t> data, const ImageHeader& header, std::uint32_t* pixels)
+void decodeRle(ByteSource& source, const ImageHeader& header, std::uint32_t* pixels)
 {
+    const std::vector<std::uint8_t> data = readRunLengthData(source, header);
     Canvas canvas(pixels, header.width, header.height);
     Palette palette{header.palette.data(), {}};
     if (header.encoding == Encoding::Rle4) {

@@ -1,13 +1,13 @@
-#include "bmp/row_converter_x86.h"
-
-#include "bmp/row_converter_portable.h"
+#include "bmp/internal/lane_scale.h"
+#include "bmp/internal/row_converter_levels.h"
+#include "bmp/internal/row_converter_portable.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
 #define FLIMBREL_AVX2 __attribute__((target("avx2")))
 
-namespace flimbrel::bmp::x86 {
+namespace flimbrel::bmp::avx2 {
 namespace {
 
 // Each converter runs whole vectors while the source bytes they load are all inside the
@@ -85,29 +85,9 @@ FLIMBREL_AVX2 void indexed8(const std::uint8_t* src, std::uint32_t* dst, int cou
     portable::indexed8(src + x, dst + x, count - x, format);
 }
 
-Scale16 findScale16(int bits)
-{
-    const std::uint32_t max = (1u << bits) - 1;
-    for (int shift = 0; shift <= 8; ++shift) {
-        const std::uint32_t ideal = (255u << shift) / max;
-        for (std::uint32_t multiplier = ideal; multiplier <= ideal + 1; ++multiplier) {
-            for (std::uint32_t add = 0; add < (1u << shift) || add == 0; ++add) {
-                if (max * multiplier + add > 0xffff)
-                    break;
-                bool exact = true;
-                for (std::uint32_t v = 0; v <= max && exact; ++v)
-                    exact = ((v * multiplier + add) >> shift) == scaleChannel(v, bits);
-                if (exact)
-                    return {static_cast<std::uint16_t>(multiplier), static_cast<std::uint16_t>(add), shift,
-                            true};
-            }
-        }
-    }
-    return {};
-}
-
-// The constants that extract and scale one channel, set up once per row.
-struct Channel16 {
+// The constants that extract one channel from sixteen 16-bit pixels and scale it, set up
+// once per row.
+struct ChannelLanes {
     __m128i shiftIn;
     __m256i max;
     __m256i multiplier;
@@ -115,16 +95,16 @@ struct Channel16 {
     __m128i shiftOut;
 };
 
-FLIMBREL_AVX2 Channel16 channel16(const ChannelMask& mask)
+FLIMBREL_AVX2 ChannelLanes channelLanes(const ChannelMask& mask)
 {
     // A missing channel: multiplying by 0 makes it 0.
-    const Scale16 s = mask.bits == 0 ? Scale16{} : scale16(mask.bits);
+    const LaneScale s = mask.bits == 0 ? LaneScale{} : laneScale(mask.bits);
     return {_mm_cvtsi32_si128(mask.shift), _mm256_set1_epi16(static_cast<short>((1 << mask.bits) - 1)),
             _mm256_set1_epi16(static_cast<short>(s.multiplier)), _mm256_set1_epi16(static_cast<short>(s.add)),
             _mm_cvtsi32_si128(s.shift)};
 }
 
-[[gnu::always_inline]] FLIMBREL_AVX2 inline __m256i scaled16(__m256i pixels, const Channel16& c)
+[[gnu::always_inline]] FLIMBREL_AVX2 inline __m256i scaledChannel(__m256i pixels, const ChannelLanes& c)
 {
     const __m256i value = _mm256_and_si256(_mm256_srl_epi16(pixels, c.shiftIn), c.max);
     return _mm256_srl_epi16(_mm256_add_epi16(_mm256_mullo_epi16(value, c.multiplier), c.add), c.shiftOut);
@@ -133,16 +113,16 @@ FLIMBREL_AVX2 Channel16 channel16(const ChannelMask& mask)
 // Sixteen 16-bit pixels a step, each channel extracted and scaled in 16-bit lanes.
 FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
 {
-    const Channel16 red = channel16(format.masks[0]);
-    const Channel16 green = channel16(format.masks[1]);
-    const Channel16 blue = channel16(format.masks[2]);
+    const ChannelLanes red = channelLanes(format.masks[0]);
+    const ChannelLanes green = channelLanes(format.masks[1]);
+    const ChannelLanes blue = channelLanes(format.masks[2]);
     const __m256i alpha = _mm256_set1_epi16(static_cast<short>(0xff00));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
         const __m256i blueGreen =
-            _mm256_or_si256(scaled16(pixels, blue), _mm256_slli_epi16(scaled16(pixels, green), 8));
-        const __m256i redAlpha = _mm256_or_si256(scaled16(pixels, red), alpha);
+            _mm256_or_si256(scaledChannel(pixels, blue), _mm256_slli_epi16(scaledChannel(pixels, green), 8));
+        const __m256i redAlpha = _mm256_or_si256(scaledChannel(pixels, red), alpha);
         const __m256i low = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3, 8-11
         const __m256i high = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7, 12-15
         storeu(dst + x, _mm256_permute2x128_si256(low, high, 0x20));
@@ -153,42 +133,15 @@ FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int cou
 
 }  // namespace
 
-const Scale16& scale16(int bits)
+RowConverter converterFor(const ImageHeader& header)
 {
-    static const auto table = [] {
-        std::array<Scale16, 9> t{};
-        for (int b = 1; b <= 8; ++b)
-            t[static_cast<std::size_t>(b)] = findScale16(b);
-        return t;
-    }();
-    return table[static_cast<std::size_t>(bits)];
-}
-
-bool vectorFriendly16(const std::array<ChannelMask, 3>& masks)
-{
-    for (const ChannelMask& m : masks) {
-        if (m.bits > 8 || m.mask > 0xffff || (m.bits > 0 && !scale16(m.bits).found))
-            return false;
-    }
-    return true;
-}
-
-bool isPlainBgrx(const std::array<ChannelMask, 3>& masks)
-{
-    return masks[0].mask == 0xff0000 && masks[1].mask == 0x00ff00 && masks[2].mask == 0x0000ff;
-}
-
-RowConverter fastConverter(const ImageHeader& header, bool allowAvx2)
-{
-    if (!allowAvx2 || !__builtin_cpu_supports("avx2"))
-        return __builtin_cpu_supports("ssse3") ? ssse3Converter(header) : nullptr;
     switch (header.bitsPerPixel) {
         case 1:
             return indexed1;
         case 8:
             return indexed8;
         case 16:
-            return vectorFriendly16(header.masks) ? masked16 : nullptr;
+            return fitsSixteenBitLanes(header.masks) ? masked16 : nullptr;
         case 24:
             return bgr24;
         case 32:
@@ -198,14 +151,14 @@ RowConverter fastConverter(const ImageHeader& header, bool allowAvx2)
     }
 }
 
-}  // namespace flimbrel::bmp::x86
+}  // namespace flimbrel::bmp::avx2
 
 #else
 
-namespace flimbrel::bmp::x86 {
+namespace flimbrel::bmp::avx2 {
 
-RowConverter fastConverter(const ImageHeader&, bool) { return nullptr; }
+RowConverter converterFor(const ImageHeader&) { return nullptr; }
 
-}  // namespace flimbrel::bmp::x86
+}  // namespace flimbrel::bmp::avx2
 
 #endif

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bmp/header.h"
+#include "bmp/internal/header.h"
 
 namespace flimbrel::bmp {
 
@@ -21,17 +21,7 @@ struct PixelFormat {
 using RowConverter = void (*)(const std::uint8_t* src, std::uint32_t* dst, int count,
                               const PixelFormat& format);
 
-struct RowDecoder {
-    RowConverter convert = nullptr;
-    PixelFormat format;
-};
-
-// The most a decoder may use of the processor: whatever it has, SSSE3 at most, or
-// plain C++ only (so tests can cover every path on one machine).
-enum class Cpu { Detect, Ssse3, Portable };
-
-// Picks the converter for the whole image once, so no per-pixel branching on the format.
-RowDecoder chooseRowDecoder(const ImageHeader& header, Cpu cpu);
+PixelFormat pixelFormatOf(const ImageHeader& header);
 
 // Both pixels of every 4-bit-per-pixel byte, the left one in the low half (so one
 // little-endian 8-byte store writes them in order).
@@ -39,5 +29,11 @@ std::array<std::uint64_t, 256> pixelPairs(const std::array<std::uint32_t, 256>& 
 
 // Scales a channel value of `bits` bits to 8 bits, rounding to nearest (31 of 5 bits is 255).
 std::uint32_t scaleChannel(std::uint32_t value, int bits);
+
+// 32-bit pixels stored as B, G, R and an unused byte: a copy with the alpha byte set.
+bool isPlainBgrx(const std::array<ChannelMask, 3>& masks);
+
+// Every channel has at most 8 bits, so a 256-entry table scales it.
+bool channelsFitInByte(const std::array<ChannelMask, 3>& masks);
 
 }  // namespace flimbrel::bmp

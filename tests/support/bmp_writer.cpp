@@ -1,4 +1,4 @@
-#include "bmp/writer.h"
+#include "tests/support/bmp_writer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -26,15 +26,18 @@ struct ImageHeader {
     std::array<ChannelMask, 3> masks{};  // red, green, blue; 16 and 32 bits per pixel only
     // Always 256 entries: indices past the file's own table read as opaque black.
     std::array<std::uint32_t, 256> palette{};
-    std::size_t pixelOffset = 0;  // at most the file size
-    std::size_t rowStride = 0;    // bytes per stored row, uncompressed only
+    std::uint64_t pixelOffset = 0;  // at most the file size
+    std::size_t rowStride = 0;      // bytes per stored row, uncompressed only
 };
 
 // The largest frame we allocate, in pixels; larger headers are not valid.
 inline constexpr std::uint64_t maxPixels = std::uint64_t{1} << 28;
 
+class ByteSource;
+
 // Reads the file header, the info header, the masks and the colour table of a
-// non-empty file. Throws "Stream read error" or "Bitmap image is not valid".
+// non-empty file, and nothing past them. Throws "Stream read error" or "Bitmap image is not valid".
+ImageHeader readHeader(ByteSource& source);
 ImageHeader readHeader(std::span<const std::uint8_t> file);
 
 }  // namespace flimbrel::bmp

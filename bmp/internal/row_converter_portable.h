@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bmp/row_converter.h"
+#include "bmp/internal/pixel_format.h"
 
 namespace flimbrel::bmp::portable {
 

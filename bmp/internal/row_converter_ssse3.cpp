@@ -1,12 +1,13 @@
-#include "bmp/row_converter_portable.h"
-#include "bmp/row_converter_x86.h"
+#include "bmp/internal/lane_scale.h"
+#include "bmp/internal/row_converter_levels.h"
+#include "bmp/internal/row_converter_portable.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
 #define FLIMBREL_SSSE3 __attribute__((target("ssse3")))
 
-namespace flimbrel::bmp::x86 {
+namespace flimbrel::bmp::ssse3 {
 namespace {
 
 // For processors without AVX2: the same steps in 128-bit vectors. As there, whole vectors
@@ -67,7 +68,9 @@ FLIMBREL_SSSE3 void indexed1(const std::uint8_t* src, std::uint32_t* dst, int co
     portable::indexed1(src, dst + x, count - x, format);
 }
 
-struct Channel8 {
+// The constants that extract one channel from eight 16-bit pixels and scale it, set up once
+// per row.
+struct ChannelLanes {
     __m128i shiftIn;
     __m128i max;
     __m128i multiplier;
@@ -75,16 +78,16 @@ struct Channel8 {
     __m128i shiftOut;
 };
 
-FLIMBREL_SSSE3 Channel8 channel8(const ChannelMask& mask)
+FLIMBREL_SSSE3 ChannelLanes channelLanes(const ChannelMask& mask)
 {
     // A missing channel: multiplying by 0 makes it 0.
-    const Scale16 s = mask.bits == 0 ? Scale16{} : scale16(mask.bits);
+    const LaneScale s = mask.bits == 0 ? LaneScale{} : laneScale(mask.bits);
     return {_mm_cvtsi32_si128(mask.shift), _mm_set1_epi16(static_cast<short>((1 << mask.bits) - 1)),
             _mm_set1_epi16(static_cast<short>(s.multiplier)), _mm_set1_epi16(static_cast<short>(s.add)),
             _mm_cvtsi32_si128(s.shift)};
 }
 
-[[gnu::always_inline]] FLIMBREL_SSSE3 inline __m128i scaled8(__m128i pixels, const Channel8& c)
+[[gnu::always_inline]] FLIMBREL_SSSE3 inline __m128i scaledChannel(__m128i pixels, const ChannelLanes& c)
 {
     const __m128i value = _mm_and_si128(_mm_srl_epi16(pixels, c.shiftIn), c.max);
     return _mm_srl_epi16(_mm_add_epi16(_mm_mullo_epi16(value, c.multiplier), c.add), c.shiftOut);
@@ -94,16 +97,16 @@ FLIMBREL_SSSE3 Channel8 channel8(const ChannelMask& mask)
 FLIMBREL_SSSE3 void masked16(const std::uint8_t* src, std::uint32_t* dst, int count,
                              const PixelFormat& format)
 {
-    const Channel8 red = channel8(format.masks[0]);
-    const Channel8 green = channel8(format.masks[1]);
-    const Channel8 blue = channel8(format.masks[2]);
+    const ChannelLanes red = channelLanes(format.masks[0]);
+    const ChannelLanes green = channelLanes(format.masks[1]);
+    const ChannelLanes blue = channelLanes(format.masks[2]);
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xff00));
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m128i pixels = load(src + 2 * x);
         const __m128i blueGreen =
-            _mm_or_si128(scaled8(pixels, blue), _mm_slli_epi16(scaled8(pixels, green), 8));
-        const __m128i redAlpha = _mm_or_si128(scaled8(pixels, red), alpha);
+            _mm_or_si128(scaledChannel(pixels, blue), _mm_slli_epi16(scaledChannel(pixels, green), 8));
+        const __m128i redAlpha = _mm_or_si128(scaledChannel(pixels, red), alpha);
         store(dst + x, _mm_unpacklo_epi16(blueGreen, redAlpha));
         store(dst + x + 4, _mm_unpackhi_epi16(blueGreen, redAlpha));
     }
@@ -112,13 +115,13 @@ FLIMBREL_SSSE3 void masked16(const std::uint8_t* src, std::uint32_t* dst, int co
 
 }  // namespace
 
-RowConverter ssse3Converter(const ImageHeader& header)
+RowConverter converterFor(const ImageHeader& header)
 {
     switch (header.bitsPerPixel) {
         case 1:
             return indexed1;
         case 16:
-            return vectorFriendly16(header.masks) ? masked16 : nullptr;
+            return fitsSixteenBitLanes(header.masks) ? masked16 : nullptr;
         case 24:
             return bgr24;
         case 32:
@@ -128,6 +131,14 @@ RowConverter ssse3Converter(const ImageHeader& header)
     }
 }
 
-}  // namespace flimbrel::bmp::x86
+}  // namespace flimbrel::bmp::ssse3
+
+#else
+
+namespace flimbrel::bmp::ssse3 {
+
+RowConverter converterFor(const ImageHeader&) { return nullptr; }
+
+}  // namespace flimbrel::bmp::ssse3
 
 #endif

@@ -1,4 +1,6 @@
-#include "bmp/row_converter_portable.h"
+#include "bmp/internal/row_converter_portable.h"
+
+#include "bmp/internal/row_converter_levels.h"
 
 #include <cstring>
 
@@ -118,6 +120,26 @@ void wideMasked16(const std::uint8_t* src, std::uint32_t* dst, int count, const 
 void wideMasked32(const std::uint8_t* src, std::uint32_t* dst, int count, const PixelFormat& format)
 {
     maskedWide<4>(src, dst, count, format);
+}
+
+RowConverter converterFor(const ImageHeader& header)
+{
+    switch (header.bitsPerPixel) {
+        case 1:
+            return indexed1;
+        case 4:
+            return indexed4;
+        case 8:
+            return indexed8;
+        case 16:
+            return channelsFitInByte(header.masks) ? masked16 : wideMasked16;
+        case 24:
+            return bgr24;
+        default:
+            if (isPlainBgrx(header.masks))
+                return bgrx32;
+            return channelsFitInByte(header.masks) ? masked32 : wideMasked32;
+    }
 }
 
 }  // namespace flimbrel::bmp::portable

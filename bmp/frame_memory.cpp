@@ -1,0 +1,85 @@
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "bmp/frame_memory.h"
+#include "bmp/internal/errors.h"
+#include "bmp/internal/pixel_allocation.h"
+
+namespace flimbrel::bmp {
+namespace {
+
+// Every buffer starts with this block, so that it can be given back from its pixel pointer
+// alone; 16 bytes keep the pixels as aligned as the heap's own memory.
+struct alignas(16) Block {
+    std::size_t bytes;  // the whole mapping, block included
+    bool mapped;
+};
+
+// Below this, frames come from the heap: there are no page faults worth saving.
+constexpr std::size_t mappedFrom = std::size_t{256} << 10;
+
+std::mutex spareLock;
+Block* spare = nullptr;
+
+void unmap(Block* block) { ::munmap(block, block->bytes); }
+
+Block* blockOf(void* pixels) { return static_cast<Block*>(pixels) - 1; }
+
+std::uint32_t* pixelsOf(Block* block) { return reinterpret_cast<std::uint32_t*>(block + 1); }
+
+Block* takeSpare()
+{
+    const std::lock_guard lock(spareLock);
+    return std::exchange(spare, nullptr);
+}
+
+}  // namespace
+
+void releasePixels(void* pixels) noexcept
+{
+    if (pixels == nullptr)
+        return;
+    Block* block = blockOf(pixels);
+    if (!block->mapped) {
+        std::free(block);
+        return;
+    }
+    Block* old = nullptr;
+    {
+        const std::lock_guard lock(spareLock);
+        old = std::exchange(spare, block);
+    }
+    if (old != nullptr)
+        unmap(old);
+}
+
+PixelAllocation allocatePixels(std::size_t count, bool needZeroed)
+{
+    const std::size_t bytes = sizeof(Block) + count * sizeof(std::uint32_t);
+    if (bytes < mappedFrom) {
+        void* memory = std::calloc(1, bytes);
+        if (memory == nullptr)
+            throw notSupported();
+        Block* block = new (memory) Block{bytes, false};
+        return {Pixels(pixelsOf(block)), true};
+    }
+    if (Block* reused = takeSpare()) {
+        if (reused->bytes == bytes && !needZeroed)
+            return {Pixels(pixelsOf(reused)), false};
+        // Not of use here: give it back to the system before asking for more.
+        unmap(reused);
+    }
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw notSupported();
+    Block* block = new (memory) Block{bytes, true};
+    return {Pixels(pixelsOf(block)), true};
+}
+
+Pixels newPixels(std::size_t count) { return allocatePixels(count, true).pixels; }
+
+}  // namespace flimbrel::bmp

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace flimbrel::bmp {
+
+// Where the decoder's bytes come from: memory or an open file. The stages ask only for the
+// bytes they use, so a file is never read past what its image needs.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Copies the bytes from `offset` into `into`; returns how many there were, fewer than
+    // asked only where the data ends.
+    virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
+    // How many bytes there probably are: exact for memory, a file's size as last measured
+    // (which a file under /proc reports as 0, or a file changing under us gets wrong).
+    virtual std::uint64_t sizeHint() const = 0;
+
+    // Whether the data reaches `size` bytes.
+    bool reaches(std::uint64_t size);
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
+    std::uint64_t sizeHint() const override { return bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// Reads an open file descriptor at offsets, without moving its position.
+class FileSource final : public ByteSource {
+public:
+    FileSource(int fd, std::uint64_t sizeHint) : fd_(fd), sizeHint_(sizeHint) {}
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
+    std::uint64_t sizeHint() const override { return sizeHint_; }
+
+private:
+    int fd_;
+    std::uint64_t sizeHint_;
+};
+
+}  // namespace flimbrel::bmp

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "bmp/decode_error.h"
+
+namespace flimbrel::bmp {
+
+// The file ends inside a structure its header says is there.
+inline DecodeError streamReadError() { return {DecodeError::Kind::BadFile, "Stream read error"}; }
+
+// The file breaks the format's rules.
+inline DecodeError invalidBitmap() { return {DecodeError::Kind::BadFile, "Bitmap image is not valid"}; }
+
+// A well-formed file of a variant or size this decoder does not read; the user reads the
+// same text as for a broken one.
+inline DecodeError notSupported() { return {DecodeError::Kind::NotSupported, "Bitmap image is not valid"}; }
+
+}  // namespace flimbrel::bmp

@@ -1,0 +1,20 @@
+#include "converter_levels.h"
+
+#include "bmp_test_support.h"
+
+namespace flimbrel::bmp::test {
+
+ImageHeader headerOf(const VectorImage& image)
+{
+    BmpLayout layout;
+    layout.width = 1;
+    layout.height = 1;
+    layout.bitsPerPixel = image.bitsPerPixel;
+    layout.storage = image.storage;
+    layout.masks = image.masks;
+    if (image.bitsPerPixel <= 8)
+        layout.palette = samplePalette(1 << image.bitsPerPixel);
+    return readHeader(writeBmp(layout, std::vector<std::uint32_t>{0}));
+}
+
+}  // namespace flimbrel::bmp::test

@@ -1,0 +1,197 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "bmp/decoder.h"
+#include "bmp/internal/byte_source.h"
+#include "bmp/internal/decode_at_level.h"
+#include "bmp_test_support.h"
+
+namespace flimbrel::bmp::test {
+namespace {
+
+constexpr std::uint64_t twoGiB = std::uint64_t{2} << 30;
+
+// A 24-bit picture, stored bottom-up with 4-byte rows.
+struct Picture {
+    BmpLayout layout;
+    std::vector<std::uint32_t> values;
+    Bytes file;
+};
+
+Picture picture(int width, int height)
+{
+    Picture p;
+    p.layout.width = width;
+    p.layout.height = height;
+    p.values = sampleValues(width, height, 1u << 24, 3);
+    p.file = writeBmp(p.layout, p.values);
+    return p;
+}
+
+// A header for a big 24-bit frame and nothing else.
+Bytes headerOnly(std::uint32_t width, std::uint32_t height)
+{
+    Bytes file = picture(1, 1).file;
+    file.resize(54);
+    put32(file, 18, width);
+    put32(file, 22, height);
+    return file;
+}
+
+std::size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+class FrameReader : public TempFolderTest {
+protected:
+    // Writes `bytes`, then makes the file `size` bytes long (holes read as zeros, taking no disk).
+    std::string sparse(const std::string& name, const Bytes& bytes, std::uint64_t size)
+    {
+        const std::string file = write(name, bytes);
+        EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
+        return file;
+    }
+
+    static std::string errorOf(const std::string& path)
+    {
+        try {
+            readFrameFile(path);
+        } catch (const Exception& e) {
+            return e.message();
+        }
+        return "";
+    }
+};
+
+// Files that once froze or flooded the program: each is read only as far as its image goes.
+TEST_F(FrameReader, HostileFiles)
+{
+    const Picture small = picture(4, 4);
+    const std::string fifo = path("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct Case {
+        const char* name;
+        std::function<std::string()> make;
+        std::string error;  // "" when it decodes
+        int width;
+        int height;
+    } cases[] = {
+        {"2 GiB sparse file with a 4 × 4 picture", [&] { return sparse("big.bmp", small.file, twoGiB); }, "",
+         4, 4},
+        {"2 GiB of zeros", [&] { return sparse("junk.bmp", {}, twoGiB); }, "Bitmap image is not valid", 0, 0},
+        {"70 bytes claiming 16384 × 16383",
+         [&] { return write("claim.bmp", prefix(headerOnly(16384, 16383), 70)); }, "", 16384, 16383},
+        {"2^26 pixels wide", [&] { return write("wide.bmp", headerOnly(1u << 26, 2)); }, "", 1 << 26, 2},
+        {"a FIFO", [&] { return fifo; }, "Cannot open file " + fifo, 0, 0},
+        // /proc files report size 0 whatever they hold: the content is read, and is no bitmap.
+        {"a /proc file", [] { return std::string("/proc/self/status"); }, "Bitmap image is not valid", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string file = c.make();
+        const std::size_t residentBefore = residentBytes();
+        const std::string error = errorOf(file);
+        EXPECT_EQ(error, c.error) << c.name;
+        if (!c.error.empty())
+            continue;
+        const Frame frame = readFrameFile(file);
+        EXPECT_EQ(frame.width, c.width) << c.name;
+        EXPECT_EQ(frame.height, c.height) << c.name;
+        // Rows the file does not hold are never touched, so they take no memory.
+        EXPECT_LT(residentBytes(), residentBefore + (std::size_t{64} << 20)) << c.name;
+        if (frame.width == 4)
+            EXPECT_EQ(framePixels(frame), expectedPixels(small.layout, small.values)) << c.name;
+        else
+            EXPECT_EQ(frame.pixels[0], 0u) << c.name;
+    }
+}
+
+// Serves a file's bytes as a file that changes while it is read would: it reports `hint`
+// bytes, holds `held`, and notes how far it was read.
+class ChangingSource final : public ByteSource {
+public:
+    ChangingSource(const Bytes& bytes, std::uint64_t hint, std::size_t held)
+        : memory_(std::span(bytes).first(held)), hint_(hint)
+    {
+    }
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        const std::size_t got = memory_.readAt(offset, into);
+        furthest = std::max(furthest, offset + got);
+        return got;
+    }
+    std::uint64_t sizeHint() const override { return hint_; }
+
+    std::uint64_t furthest = 0;
+
+private:
+    MemorySource memory_;
+    std::uint64_t hint_;
+};
+
+TEST(FrameReaderSource, FileShrunkAfterItsSizeWasTakenLeavesTheMissingRowsZero)
+{
+    // Leave a spare of the same size holding other pixels, so that only zeroing can pass.
+    const Picture full = picture(300, 300);
+    Picture other = full;
+    std::fill(other.values.begin(), other.values.end(), 0x123456u);
+    decode(writeBmp(other.layout, other.values));
+
+    const std::size_t rowBytes = 900;  // 300 pixels of 3 bytes: no padding
+    const std::size_t heldRows = 100;
+    ChangingSource shrunk(full.file, full.file.size(), 54 + heldRows * rowBytes);
+    const Frame frame = decodeFrom(shrunk, ConverterLevel::Avx2);
+    const auto want = expectedPixels(full.layout, full.values);
+    const auto got = framePixels(frame);
+    // Stored bottom-up: the bottom 100 rows are there, the 200 above them zero.
+    const std::size_t split = (300 - heldRows) * 300;
+    EXPECT_TRUE(std::all_of(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(split),
+                            [](std::uint32_t p) { return p == 0; }));
+    EXPECT_TRUE(std::equal(got.begin() + static_cast<std::ptrdiff_t>(split), got.end(),
+                           want.begin() + static_cast<std::ptrdiff_t>(split)));
+}
+
+TEST(FrameReaderSource, BytesAfterTheImageAreNeverRead)
+{
+    const struct Case {
+        const char* name;
+        Bytes file;
+        std::uint64_t readable;  // how far past the file's end reading may go
+    } cases[] = {
+        {"24 bits", picture(37, 5).file, 0},
+        {"run-length",
+         [] {
+             BmpLayout layout;
+             layout.width = 20;
+             layout.height = 3;
+             layout.bitsPerPixel = 8;
+             layout.storage = Storage::RunLength;
+             layout.palette = samplePalette(256);
+             return writeBmp(layout, sampleValues(20, 3, 256, 5));
+         }(),
+         // Run-length data may have no end-of-bitmap code, so its reading stops at the most
+         // the frame's longest encoding could take.
+         2 * 20 * 3 + 2 * 3 + 2},
+    };
+    for (const auto& c : cases) {
+        Bytes grown = c.file;
+        grown.resize(grown.size() + (std::size_t{4} << 20), 0x55);  // the file grew while read
+        ChangingSource source(grown, c.file.size(), grown.size());
+        const Frame frame = decodeFrom(source, ConverterLevel::Avx2);
+        EXPECT_EQ(framePixels(frame), framePixels(decode(c.file))) << c.name;
+        EXPECT_LE(source.furthest, c.file.size() + c.readable) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace flimbrel::bmp::test
