@@ -1,6 +1,7 @@
 # Shared by the scripts that drive the real program under Xvfb: a private X server, waits on
-# windows by title, and ending the program with Esc. Every wait gives up after a deadline, so
-# a script can never hang on a window that never comes.
+# windows by title, and ending the program with Esc. Every wait gives up after a deadline (30 s:
+# a loaded machine may take long to start a program), so a script never hangs on a window that
+# never comes.
 
 # Runs the calling script again inside a private X server of known size, with a deadline for
 # the whole run: in_private_x_server SECONDS "$0" "$@". Returns at once when already inside.
@@ -17,7 +18,7 @@ in_private_x_server() {
 # Prints the id of the first visible window whose title matches the pattern.
 wait_for_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -26,7 +27,7 @@ wait_for_window() {
 }
 
 wait_until_closed() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
