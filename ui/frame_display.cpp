@@ -12,7 +12,7 @@ void FrameDisplay::setPicture(QImage picture)
     if (!picture.isNull() && logicalSize(picture) != size())
         resize(logicalSize(picture));
     picture_ = std::move(picture);
-    update();
+    repaints_.request();
 }
 
 QSize FrameDisplay::logicalSize(const QImage& picture) const
@@ -26,7 +26,7 @@ QSize FrameDisplay::logicalSize(const QImage& picture) const
 void FrameDisplay::clear()
 {
     picture_ = QImage();
-    update();
+    repaints_.request();
 }
 
 void FrameDisplay::paintEvent(QPaintEvent* /*event*/)

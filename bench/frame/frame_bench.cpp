@@ -1,15 +1,21 @@
 // One due tick's cost for a 1920 × 1080 24-bit BMP already in the page cache: our path
 // (open, read, decode, hand to Image1) beside the floor (read the file, copy a finished frame)
-// and the stock path (QPixmap from the file, set on a QLabel). Run with QT_QPA_PLATFORM=offscreen.
+// and the stock path (QPixmap from the file, set on a QLabel), and, when ffmpeg is installed,
+// ffmpeg's single-threaded decode of the same file to a 32-bit format.
+// Run with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -87,6 +93,63 @@ void BM_StockQPixmapQLabel(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
 }
 BENCHMARK(BM_StockQPixmapQLabel)->Unit(benchmark::kMillisecond);
+
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct RunTime {
+    double wall = -1;
+    double cpu = -1;
+};
+
+// Runs ffmpeg on one thread, decoding the file `frames` times (the image demuxer reads it
+// afresh for each) into 32-bit BGRA that is thrown away.
+RunTime ffmpegRun(const std::string& ffmpeg, int frames)
+{
+    const std::string command =
+        "'" + ffmpeg + "' -loglevel error -threads 1 -filter_threads 1 -f image2 -loop 1 -i '" + framePath() +
+        "' -frames:v " + std::to_string(frames) + " -f rawvideo -pix_fmt bgra -y /dev/null";
+    const double cpuStart = childCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            childCpuSeconds() - cpuStart};
+}
+
+// ffmpeg's time a frame: the difference of a long and a short run, so that its start-up
+// does not count. Its CPU time a frame (counter cpu_ms) is the fairer figure on a busy machine.
+void BM_FfmpegOneThreadTo32Bit(benchmark::State& state)
+{
+    const std::string ffmpeg = QStandardPaths::findExecutable("ffmpeg").toStdString();
+    if (ffmpeg.empty()) {
+        state.SkipWithError("ffmpeg is not installed: the ffmpeg row is skipped");
+        return;
+    }
+    constexpr int kShort = 20;
+    constexpr int kLong = 220;
+    double cpu = 0;
+    for (auto _ : state) {
+        const RunTime shortRun = ffmpegRun(ffmpeg, kShort);
+        const RunTime longRun = ffmpegRun(ffmpeg, kLong);
+        if (shortRun.wall < 0 || longRun.wall < 0) {
+            state.SkipWithError("ffmpeg failed: the ffmpeg row is skipped");
+            return;
+        }
+        state.SetIterationTime((longRun.wall - shortRun.wall) / (kLong - kShort));
+        cpu += (longRun.cpu - shortRun.cpu) / (kLong - kShort);
+    }
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
+}
+BENCHMARK(BM_FfmpegOneThreadTo32Bit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Measures the real window: ticks handled a second (idle and playing), frames shown a
-// second while playing, resident memory over many due ticks, and the CPU used while idle.
-// Usage: playback_probe idle|playing|memory|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]
+// second while playing, resident memory over many due ticks (of one size, or alternating
+// between WIDTH × HEIGHT and half that), and the CPU used while idle.
+// Usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]
 // It runs on the platform it is given: QT_QPA_PLATFORM=offscreen, or a real X display.
 #include <sys/resource.h>
 
@@ -57,14 +58,18 @@ void runFor(double seconds)
     loop.exec();
 }
 
-std::vector<std::string> writeFrames(const QTemporaryDir& folder, int count, int width, int height)
+// Every other frame is half as wide and high when `alternate` is set.
+std::vector<std::string> writeFrames(const QTemporaryDir& folder, int count, int width, int height,
+                                     bool alternate = false)
 {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        paths.push_back(flimbrel::bench::writePatternBmp(folder.path().toStdString(),
-                                                         "frame" + std::to_string(i) + ".bmp", width, height,
-                                                         static_cast<unsigned>(i)));
+    for (int i = 0; i < count; ++i) {
+        const int divisor = alternate && i % 2 == 1 ? 2 : 1;
+        paths.push_back(flimbrel::bench::writePatternBmp(
+            folder.path().toStdString(), "frame" + std::to_string(i) + ".bmp", width / divisor,
+            height / divisor, static_cast<unsigned>(i)));
+    }
     return paths;
 }
 
@@ -190,12 +195,16 @@ int main(int argc, char* argv[])
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         std::printf("plain 1 ms QTimer: %.1f s, %.1f ticks/s, CPU %.2f%% of one core\n", wall,
                     static_cast<double>(ticks) / wall, 100.0 * (cpuSeconds() - cpu0) / wall);
-    } else if (mode == "memory") {
-        startLoopingPlayback(form, writeFrames(folder, frameCount, width, height), speed);
+    } else if (mode == "memory" || mode == "alternating") {
+        startLoopingPlayback(form, writeFrames(folder, frameCount, width, height, mode == "alternating"),
+                             speed);
+        if (mode == "alternating")
+            std::printf("frames alternate between %dx%d and %dx%d\n", width, height, width / 2, height / 2);
         measureMemory(form);
     } else {
         std::fprintf(stderr,
-                     "usage: playback_probe idle|playing|memory|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]\n");
+                     "usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT "
+                     "[SPEED]]]\n");
         return 2;
     }
     return flimbrel::ErrorReport::current() ? 1 : 0;
