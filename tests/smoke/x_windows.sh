@@ -15,6 +15,24 @@ in_private_x_server() {
     -s '-screen 0 1280x800x24' "$@"
 }
 
+# Ends the script as failed: says why, keeps a screenshot ($failure_shot, else failure.png in
+# the script's $work folder, which is then kept) and stops the program ($pid) if it runs.
+fail() {
+  echo "FAIL: $*"
+  local shot=${failure_shot:-$work/failure.png}
+  import -window root "$shot" 2>/dev/null && echo "screen kept in $shot"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  trap - EXIT
+  exit 1
+}
+
+# Starts the program on the X server and waits for its window: sets $pid and $main.
+start_flimbrel() {
+  QT_QPA_PLATFORM=xcb "$1" &
+  pid=$!
+  main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
+}
+
 # Prints the id of the first visible window whose title matches the pattern.
 wait_for_window() {
   local id
