@@ -5,7 +5,7 @@ set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libgl-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool x11-utils imagemagick desktop-file-utils clang-format-14 clang-tidy-14
+               xvfb xauth xdotool x11-utils openbox imagemagick desktop-file-utils clang-format-14 clang-tidy-14
                dpkg-dev file lintian appstream man-db mmdebstrap)
 
 case "${1:-test}" in

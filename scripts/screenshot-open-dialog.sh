@@ -19,10 +19,8 @@ done
 
 cd "$work"
 export XDG_CONFIG_HOME=$work/config
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-main=$(wait_for_window '^Flimbrel$') || { echo "no window titled Flimbrel"; exit 1; }
+trap 'kill ${pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+start_flimbrel "$program"
 sleep 0.5
 xdotool windowfocus --sync "$main" key ctrl+z
 sleep 1

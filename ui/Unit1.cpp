@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QScrollArea>
 
 #include "core/error.h"
@@ -8,7 +9,9 @@
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/error_report.h"
+#include "ui/frame_accessibility.h"
 #include "ui/frame_image.h"
+#include "ui/outer_frame.h"
 #include "ui/shortcut_filter.h"
 #include "ui/tick_timer.h"
 
@@ -24,17 +27,23 @@ constexpr int kFontPixels = 11;
 TForm1::TForm1(QWidget* parent)
 try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
+    flimbrel::announceFramesAsPictures();
     ui.setupUi(this);
     QFont font = this->font();
     font.setPixelSize(kFontPixels);
     setFont(font);
     move(kWindowPlace);
+    // The layout's size is the outer frame's; a window manager's frame comes out of the client.
+    new flimbrel::OuterFrame(this, size());
     // Labels take the width of their text, as the fallback for the original font is wider.
     ui.Label1->adjustSize();
     ui.Label2->adjustSize();
     ui.ListBox1->fitWholeRows();
     ui.ListBox2->fitWholeRows();
     limitScrollAreaToControls();
+    // Keys a control leaves unused pass the client area by: scrolling it from the keyboard
+    // would move the controls away under the focus.
+    ui.ClientArea->installEventFilter(this);
     connectCommands();
     addShortcuts();
     try {
@@ -92,6 +101,24 @@ void TForm1::addShortcuts()
         shortcut.action->setText(shortcut.action->text() + QLatin1Char('\t') +
                                  QKeySequence(shortcut.keys).toString(QKeySequence::NativeText));
     }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier)
+        ui.MainMenu1->setActiveAction(ui.File1->menuAction());
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.ClientArea && event->type() == QEvent::KeyPress) {
+        // Unhandled here, the key goes on to the window.
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::runTick()

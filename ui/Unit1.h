@@ -34,6 +34,11 @@ public:
     const flimbrel::FrameList& frames() const { return frames_; }
     flimbrel::TickTimer& timer() { return *Timer1; }
 
+protected:
+    // F10 opens the menu bar, as on other desktops: About has no shortcut of its own.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The handlers, each run by a click, a shortcut or the timer through the error report.
     void Button1Click();

@@ -74,17 +74,9 @@ QString fitWord(const QString& word, const QFontMetrics& metrics, int maxWidth)
     return metrics.elidedText(word, Qt::ElideMiddle, maxWidth);
 }
 
-}  // namespace
-
-QString ErrorReport::textFor(std::string_view message)
-{
-    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        text += QLatin1Char('.');
-    return text;
-}
-
-QString ErrorReport::fitToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth)
+// The text as the box shows it: a word too wide for the screen (a long path) loses its
+// middle, keeping its start and, whole where it fits, its file name and final period.
+QString fitToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth)
 {
     QString fitted;
     fitted.reserve(text.size());
@@ -99,6 +91,16 @@ QString ErrorReport::fitToWidth(const QString& text, const QFontMetrics& metrics
         start = end;
     }
     return fitted;
+}
+
+}  // namespace
+
+QString ErrorReport::textFor(std::string_view message)
+{
+    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        text += QLatin1Char('.');
+    return text;
 }
 
 QMessageBox* ErrorReport::current() { return openReport.data(); }

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-class QFontMetrics;
 class QMessageBox;
 class QWidget;
 
@@ -48,9 +47,6 @@ public:
     // The text shown: "." appended when the message is not empty and its last character's
     // code lies above that of ".".
     static QString textFor(std::string_view message);
-    // The text as the box shows it: a word too wide for the screen (a long path) loses its
-    // middle, keeping its start and, whole where it fits, its file name and final period.
-    static QString fitToWidth(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
     // The report on screen, or null; at most one is open at a time.
     static QMessageBox* current();

@@ -1,6 +1,7 @@
 #include "ui/frame_display.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace flimbrel {
 
@@ -8,10 +9,18 @@ FrameDisplay::FrameDisplay(QWidget* parent) : QWidget(parent) {}
 
 void FrameDisplay::setPicture(QImage picture)
 {
-    if (!picture.isNull() && picture.size() != size())
-        resize(picture.size());
+    if (!picture.isNull() && logicalSize(picture) != size())
+        resize(logicalSize(picture));
     picture_ = std::move(picture);
     repaints_.request();
+}
+
+QSize FrameDisplay::logicalSize(const QImage& picture) const
+{
+    // The desktop scales logical units; a frame covers its own count of device pixels.
+    const qreal ratio = devicePixelRatioF();
+    return {static_cast<int>(std::ceil(picture.width() / ratio)),
+            static_cast<int>(std::ceil(picture.height() / ratio))};
 }
 
 void FrameDisplay::clear()
@@ -25,6 +34,9 @@ void FrameDisplay::paintEvent(QPaintEvent* /*event*/)
     if (picture_.isNull())
         return;
     QPainter painter(this);
+    // Undoes the desktop's scaling, so one frame pixel is one device pixel.
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);
     painter.drawImage(0, 0, picture_);
 }
 

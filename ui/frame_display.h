@@ -10,7 +10,8 @@ namespace flimbrel {
 // Image1: one frame at its own pixel size, top-left anchored, never scaled or scrolled.
 // It only shows what it is given: the window reads and decodes the frames. It takes the
 // size of every non-empty picture at once and keeps its size when cleared; it repaints at most
-// once per screen refresh, always the newest picture.
+// once per screen refresh, always the newest picture. On a scaled desktop the frame still
+// covers its own count of device pixels, and the control's size matches that.
 class FrameDisplay : public QWidget {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize logicalSize(const QImage& picture) const;
+
     QImage picture_;
     RepaintPacer repaints_{this};
 };

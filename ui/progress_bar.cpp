@@ -1,5 +1,7 @@
 #include "ui/progress_bar.h"
 
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "core/error.h"
@@ -20,5 +22,21 @@ void ProgressBar::setMax(int maximum)
 }
 
 void ProgressBar::setPosition(int position) { setValue(std::clamp(position, minimum(), maximum())); }
+
+void ProgressBar::paintEvent(QPaintEvent* event)
+{
+    if (minimum() != maximum()) {
+        QProgressBar::paintEvent(event);
+        return;
+    }
+    // Qt draws an empty range as its busy animation, which repaints the bar forever.
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    option.minimum = 0;
+    option.maximum = 1;
+    option.progress = 1;
+    QStylePainter painter(this);
+    painter.drawControl(QStyle::CE_ProgressBar, option);
+}
 
 }  // namespace flimbrel

@@ -5,7 +5,8 @@
 namespace flimbrel {
 
 // The progress bar as playback drives it: a maximum below the minimum is an error the user
-// reads, and a position outside the range is pulled into it instead of being dropped.
+// reads, and a position outside the range is pulled into it instead of being dropped. An
+// empty range (minimum = maximum) is drawn full and still, as a native bar draws it.
 class ProgressBar : public QProgressBar {
     Q_OBJECT
 
@@ -16,6 +17,9 @@ public:
     // the class name the original control had.
     void setMax(int maximum);
     void setPosition(int position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace flimbrel

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace flimbrel {
@@ -21,7 +22,9 @@ QAction* ShortcutFilter::match(QObject* watched, QEvent* event) const
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_)
         return nullptr;
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // In a menu, and on the menu bar walked by keyboard, keys belong to the menu.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        qobject_cast<QMenuBar*>(widget))
         return nullptr;
     const auto* key = static_cast<QKeyEvent*>(event);
     // Keypad and the Windows key play no part in a menu shortcut.

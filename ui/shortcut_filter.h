@@ -10,7 +10,8 @@ class QWidget;
 namespace flimbrel {
 
 // The window's menu shortcuts, matched before the focused control sees the key: exactly on
-// the key and on Shift, Ctrl and Alt, and not at all while a modal box or a menu is open.
+// the key and on Shift, Ctrl and Alt, and not at all while a modal box or a menu is open or
+// the menu bar has the keyboard.
 class ShortcutFilter : public QObject {
     Q_OBJECT
 

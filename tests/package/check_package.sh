@@ -38,12 +38,13 @@ latest=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version)
 
 lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian found errors or warnings"
 
-appstreamcli validate --no-net "$source/packaging/org.flimbrel.Flimbrel.metainfo.xml" >"$out/appstream.log" ||
+# The installed tree, so the metadata is checked against the desktop entry it launches.
+dpkg-deb -x "$deb" "$out/root"
+appstreamcli validate-tree --no-net "$out/root" >"$out/appstream.log" ||
   { cat "$out/appstream.log"; fail "the AppStream metadata is not valid"; }
-desktop-file-validate "$source/packaging/org.flimbrel.Flimbrel.desktop"
+desktop-file-validate "$out/root/usr/share/applications/org.flimbrel.Flimbrel.desktop"
 
 # The manual page names every command with its keys and every message the README lists.
-dpkg-deb -x "$deb" "$out/root"
 manual=$(MANWIDTH=200 man -P cat -l "$out/root/usr/share/man/man1/flimbrel.1.gz" 2>&1)
 readme_table() {  # prints the given columns of the README table whose header starts so
   awk -F'|' -v head="$1" -v cols="$2" '

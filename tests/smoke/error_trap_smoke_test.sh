@@ -14,13 +14,6 @@ mkdir -p "$work/frames"
 echo "not a bitmap" >"$work/frames/junk.bmp"
 
 pid=
-fail() {
-  echo "FAIL: $*"
-  import -window root "$work/failure.png" 2>/dev/null && echo "screen kept in $work/failure.png"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  trap - EXIT
-  exit 1
-}
 
 # The report is captioned like the main window: it is the other visible window of that title.
 report_window() {
@@ -56,9 +49,7 @@ expect_no_report_for() {
 
 export XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_CONFIG_HOME" "$HOME"
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
+start_flimbrel "$program"
 sleep 0.5
 xdotool windowfocus --sync "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"

@@ -22,13 +22,8 @@ rm -rf "$clone/build/demo"
 shots=$work_dir/shots
 rm -rf "$shots" "$work_dir/home"
 mkdir -p "$shots" "$work_dir/home"
+failure_shot=$shots/failure.png
 pid=
-fail() {
-  echo "FAIL: $*"
-  import -window root "$shots/failure.png" 2>/dev/null && echo "screen kept in $shots/failure.png"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
 
 export HOME=$work_dir/home XDG_CONFIG_HOME=$work_dir/home/.config
 unset QT_QPA_PLATFORM   # the suite runs headless; this is the real X server

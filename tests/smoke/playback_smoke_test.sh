@@ -17,13 +17,6 @@ convert -size 200x150 xc:'#00ff00' -type TrueColor "BMP3:$frames/B.bmp"
 convert -size 200x150 xc:'#0000ff' -type TrueColor "BMP3:$frames/C.bmp"
 
 pid=
-fail() {
-  echo "FAIL: $*"
-  import -window root "$work/failure.png" 2>/dev/null && echo "screen kept in $work/failure.png"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  trap - EXIT
-  exit 1
-}
 
 # The colour at a point of the screen, as "r,g,b".
 colour_at() {
@@ -65,10 +58,7 @@ cd "$work/start"
 # The program must leave the user's config folder alone (Qt's file dialog would save its state there).
 export XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_CONFIG_HOME" "$HOME"
-# The test suite runs with Qt's headless platform chosen; this test needs the real X server.
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
+start_flimbrel "$program"
 sleep 0.5
 xdotool windowfocus --sync "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"   # X, Y: the window's top-left

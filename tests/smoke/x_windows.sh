@@ -1,6 +1,7 @@
 # Shared by the scripts that drive the real program under Xvfb: a private X server, waits on
-# windows by title, and ending the program with Esc. Every wait gives up after a deadline, so
-# a script can never hang on a window that never comes.
+# windows by title, and ending the program with Esc. Every wait gives up after a deadline (30 s:
+# a loaded machine may take long to start a program), so a script never hangs on a window that
+# never comes.
 
 # Runs the calling script again inside a private X server of known size, with a deadline for
 # the whole run: in_private_x_server SECONDS "$0" "$@". Returns at once when already inside.
@@ -14,10 +15,28 @@ in_private_x_server() {
     -s '-screen 0 1280x800x24' "$@"
 }
 
+# Ends the script as failed: says why, keeps a screenshot ($failure_shot, else failure.png in
+# the script's $work folder, which is then kept) and stops the program ($pid) if it runs.
+fail() {
+  echo "FAIL: $*"
+  local shot=${failure_shot:-$work/failure.png}
+  import -window root "$shot" 2>/dev/null && echo "screen kept in $shot"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  trap - EXIT
+  exit 1
+}
+
+# Starts the program on the X server and waits for its window: sets $pid and $main.
+start_flimbrel() {
+  QT_QPA_PLATFORM=xcb "$1" &
+  pid=$!
+  main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
+}
+
 # Prints the id of the first visible window whose title matches the pattern.
 wait_for_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -26,7 +45,7 @@ wait_for_window() {
 }
 
 wait_until_closed() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.1
   done

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "tests/ui/ui_test_support.h"
@@ -22,9 +23,19 @@ TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
     EXPECT_GE(timer.beatsMissed(), 45);
-    // The beat is kept: the next tick comes on the next millisecond, not 1 ms after serving.
+    // The beat is kept: every beat that passes is either served or counted as missed (never
+    // played later in a burst), however busy the machine is.
+    const int ticksBefore = ticks;
+    const std::int64_t missedBefore = timer.beatsMissed();
+    const auto start = std::chrono::steady_clock::now();
     runEventLoop(100);
-    EXPECT_GE(ticks, 50);
+    const auto beats =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    const std::int64_t served = ticks - ticksBefore;
+    EXPECT_GE(served + timer.beatsMissed() - missedBefore, beats - 2);
+    EXPECT_LE(served, beats + 1);
+    EXPECT_GE(served, 25) << "the timer goes on ticking";
 }
 
 TEST(TickTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
