@@ -1,10 +1,12 @@
 #include "bmp/decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "bmp/internal/band_helper.h"
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
 #include "bmp/internal/header.h"
@@ -20,6 +22,10 @@ constexpr std::uint32_t black = 0xff000000u;
 // Pixel data passes through a buffer this big: it stays in the cache between the read and
 // the conversion.
 constexpr std::size_t bufferSize = std::size_t{256} << 10;
+
+// Bands of a large frame, taken one at a time by two threads: small enough that a helper
+// thread slow to start leaves little to wait for, large enough to cost no overhead.
+constexpr int bandCount = 16;
 
 // A sliding view of the pixel data, refilled from the source as the rows move on. It never
 // reads past `end`, the end of the image.
@@ -57,6 +63,12 @@ std::size_t bytesFor(std::size_t pixels, int bitsPerPixel)
     return (pixels * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
 }
 
+// Where a stored row goes in the frame, which is top row first.
+int frameRow(const ImageHeader& header, int stored)
+{
+    return header.topDown ? stored : header.height - 1 - stored;
+}
+
 // Where the last stored row's last pixel ends (its padding is not needed).
 std::uint64_t rowsEnd(const ImageHeader& header)
 {
@@ -65,10 +77,12 @@ std::uint64_t rowsEnd(const ImageHeader& header)
            bytesFor(static_cast<std::size_t>(header.width), header.bitsPerPixel);
 }
 
-// Stored rows are converted straight into their place in the frame, a buffer at a time.
-// A row cut short by the end of the file keeps its whole pixels and is black after them;
-// rows with no whole pixel are left zero.
-void decodeRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows, PixelAllocation& frame)
+// The stored rows [first, last) are converted straight into their place in the frame, a
+// buffer at a time. A row cut short by the end of the file keeps its whole pixels and is black
+// after them. Returns the stored index of the first row with no whole pixel, or the one after
+// a row cut short, or `last`: the rows from there on were not written.
+int convertStoredRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows,
+                      std::uint32_t* pixels, int first, int last)
 {
     const auto width = static_cast<std::size_t>(header.width);
     const std::size_t rowBytes = bytesFor(width, header.bitsPerPixel);
@@ -77,10 +91,8 @@ void decodeRows(ByteSource& source, const ImageHeader& header, const RowDecoder&
         rowBytes <= bufferSize ? width
                                : bufferSize * 8 / static_cast<std::size_t>(header.bitsPerPixel) / 8 * 8;
     DataWindow data(source, rowsEnd(header));
-    int stored = 0;
-    for (; stored < header.height; ++stored) {
-        const int y = header.topDown ? stored : header.height - 1 - stored;
-        std::uint32_t* row = frame.pixels.get() + static_cast<std::size_t>(y) * width;
+    for (int stored = first; stored < last; ++stored) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(frameRow(header, stored)) * width;
         const std::uint64_t rowStart =
             header.pixelOffset + std::uint64_t{header.rowStride} * static_cast<std::uint64_t>(stored);
         std::size_t done = 0;
@@ -97,26 +109,63 @@ void decodeRows(ByteSource& source, const ImageHeader& header, const RowDecoder&
                 break;
         }
         if (done == 0)
-            break;
+            return stored;
         std::fill(row + done, row + width, black);
-        if (done < width) {
-            ++stored;
-            break;
-        }
+        if (done < width)
+            return stored + 1;
     }
+    return last;
+}
+
+void clearStoredRows(const ImageHeader& header, std::uint32_t* pixels, int first, int last)
+{
+    const auto width = static_cast<std::size_t>(header.width);
+    for (int stored = first; stored < last; ++stored)
+        std::memset(pixels + static_cast<std::size_t>(frameRow(header, stored)) * width, 0,
+                    width * sizeof(std::uint32_t));
+}
+
+// Large frames are converted in bands, on two threads when the second one gets the
+// processor. The rows end up as one pass would leave them: should the data stop inside a band
+// while a later band found rows (a file growing meanwhile), those are cleared.
+int convertAllStoredRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows,
+                         std::uint32_t* pixels, std::size_t splitFrom)
+{
+    const std::size_t count =
+        static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+    if (count < splitFrom || header.height < bandCount)
+        return convertStoredRows(source, header, rows, pixels, 0, header.height);
+    const auto bandStart = [&](int band) {
+        return static_cast<int>(std::int64_t{header.height} * band / bandCount);
+    };
+    std::array<int, bandCount> ends{};
+    runBands(bandCount, [&](int band) {
+        ends[static_cast<std::size_t>(band)] =
+            convertStoredRows(source, header, rows, pixels, bandStart(band), bandStart(band + 1));
+    });
+    int stored = header.height;
+    for (int band = 0; band < bandCount; ++band) {
+        const int end = ends[static_cast<std::size_t>(band)];
+        if (stored < header.height)
+            clearStoredRows(header, pixels, bandStart(band), end);
+        else if (end < bandStart(band + 1))
+            stored = end;
+    }
+    return stored;
+}
+
+void decodeRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows, PixelAllocation& frame,
+                std::size_t splitFrom)
+{
+    const int stored = convertAllStoredRows(source, header, rows, frame.pixels.get(), splitFrom);
     // The rows the file does not hold: zero, which fresh memory already is.
-    if (!frame.zeroed) {
-        for (; stored < header.height; ++stored) {
-            const int y = header.topDown ? stored : header.height - 1 - stored;
-            std::memset(frame.pixels.get() + static_cast<std::size_t>(y) * width, 0,
-                        width * sizeof(std::uint32_t));
-        }
-    }
+    if (!frame.zeroed)
+        clearStoredRows(header, frame.pixels.get(), stored, header.height);
 }
 
 }  // namespace
 
-Frame decodeFrom(ByteSource& source, ConverterLevel most)
+Frame decodeFrom(ByteSource& source, ConverterLevel most, std::size_t splitFrom)
 {
     // An empty file is an empty picture, not an error.
     if (!source.reaches(1))
@@ -135,14 +184,14 @@ Frame decodeFrom(ByteSource& source, ConverterLevel most)
     if (runLength)
         decodeRle(source, header, frame.pixels.get());
     else
-        decodeRows(source, header, chooseRowDecoder(header, most), frame);
+        decodeRows(source, header, chooseRowDecoder(header, most), frame, splitFrom);
     return {header.width, header.height, std::move(frame.pixels)};
 }
 
 Frame decodeAtLevel(std::span<const std::uint8_t> bytes, ConverterLevel most)
 {
     MemorySource source(bytes);
-    return decodeFrom(source, most);
+    return decodeFrom(source, most, splitRowsFrom);
 }
 
 Frame decode(std::span<const std::uint8_t> bytes) { return decodeAtLevel(bytes, ConverterLevel::Avx2); }

@@ -27,7 +27,9 @@ private:
 
 }  // namespace
 
-Frame readFrameFile(const std::string& path)
+Frame readFrameFile(const std::string& path) { return readFrameFileSplitFrom(path, splitRowsFrom); }
+
+Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
 {
     const Exception cannotOpen("Cannot open file " + path);
     // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
@@ -39,7 +41,7 @@ Frame readFrameFile(const std::string& path)
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw cannotOpen;
     FileSource source(file.get(), static_cast<std::uint64_t>(info.st_size));
-    return decodeFrom(source, ConverterLevel::Avx2);
+    return decodeFrom(source, ConverterLevel::Avx2, splitFrom);
 }
 
 }  // namespace flimbrel::bmp

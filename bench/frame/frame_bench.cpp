@@ -1,5 +1,6 @@
 // One due tick's cost for a 1920 × 1080 24-bit BMP already in the page cache: our path
-// (open, read, decode, hand to Image1) beside the floor (read the file, copy a finished frame)
+// (open, read, decode, hand to Image1; rows on two threads when the second is free, and on
+// one) beside the floor (read the file, copy a finished frame)
 // and the stock path (QPixmap from the file, set on a QLabel), and, when ffmpeg is installed,
 // ffmpeg's single-threaded decode of the same file to a 32-bit format.
 // Run with QT_QPA_PLATFORM=offscreen.
@@ -17,10 +18,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "bmp/internal/decode_at_level.h"
 #include "ui/frame_display.h"
 #include "ui/frame_image.h"
 
@@ -46,6 +49,19 @@ void BM_DueTick(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
 }
 BENCHMARK(BM_DueTick)->Unit(benchmark::kMillisecond);
+
+// The same with the rows converted on this thread alone, as when the other core is busy.
+void BM_DueTickOneThread(benchmark::State& state)
+{
+    flimbrel::FrameDisplay image;
+    for (auto _ : state)
+        image.setPicture(flimbrel::toImage(flimbrel::bmp::readFrameFileSplitFrom(
+                                               framePath(), std::numeric_limits<std::size_t>::max()))
+                             .value());
+    benchmark::DoNotOptimize(image.picture().constBits());
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
+}
+BENCHMARK(BM_DueTickOneThread)->Unit(benchmark::kMillisecond);
 
 // What any path must at least do: read the whole file and write a frame's worth of pixels.
 void BM_Floor(benchmark::State& state)

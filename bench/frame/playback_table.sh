@@ -15,8 +15,9 @@ echo "| --- |$(printf ' --- |%.0s' "${speeds[@]}")"
 for size in "${sizes[@]}"; do
   row="| ${size/x/ × } |"
   for speed in "${speeds[@]}"; do
-    line=$("$probe" playing "$seconds" "${size%x*}" "${size#*x}" "$speed")
-    echo "$line" >&2
+    out=$("$probe" playing "$seconds" "${size%x*}" "${size#*x}" "$speed")
+    echo "$out" >&2
+    line=$(grep -m1 'ticks/s handled' <<<"$out")
     # "..., 997.6 ticks/s handled, ..., CPU 64.20% of one core"
     ticks=$(sed -E 's/.* ([0-9.]+) ticks\/s handled.*/\1/' <<<"$line")
     cpu=$(sed -E 's/.*CPU ([0-9.]+)%.*/\1/' <<<"$line")
