@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "bmp/internal/band_helper.h"
 #include "bmp/internal/byte_source.h"
@@ -31,7 +31,12 @@ constexpr int bandCount = 16;
 // reads past `end`, the end of the image.
 class DataWindow {
 public:
-    DataWindow(ByteSource& source, std::uint64_t end) : source_(source), end_(end), buffer_(bufferSize) {}
+    // The buffer is never zeroed: only bytes read into it are ever looked at, and zeroing one
+    // for every band of a large frame showed as 5% of playing it.
+    DataWindow(ByteSource& source, std::uint64_t end)
+        : source_(source), end_(end), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize))
+    {
+    }
 
     // The bytes [offset, offset + count), count <= bufferSize; fewer where the data ends.
     std::span<const std::uint8_t> get(std::uint64_t offset, std::size_t count)
@@ -40,19 +45,19 @@ public:
         if (!inside && !ended_ && offset < end_) {
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, end_ - offset));
             start_ = offset;
-            size_ = source_.readAt(offset, std::span(buffer_).first(want));
+            size_ = source_.readAt(offset, std::span(buffer_.get(), want));
             ended_ = size_ < want;
         }
         if (offset < start_ || offset >= start_ + size_)
             return {};
         const auto skip = static_cast<std::size_t>(offset - start_);
-        return std::span<const std::uint8_t>(buffer_).subspan(skip, std::min(count, size_ - skip));
+        return std::span<const std::uint8_t>(buffer_.get() + skip, std::min(count, size_ - skip));
     }
 
 private:
     ByteSource& source_;
     std::uint64_t end_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
     std::uint64_t start_ = 0;
     std::size_t size_ = 0;
     bool ended_ = false;
