@@ -6,7 +6,6 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "bench/frame/cpu_time.h"
 #include "bmp/internal/decode_at_level.h"
 #include "ui/frame_display.h"
 #include "ui/frame_image.h"
@@ -110,16 +110,6 @@ void BM_StockQPixmapQLabel(benchmark::State& state)
 }
 BENCHMARK(BM_StockQPixmapQLabel)->Unit(benchmark::kMillisecond);
 
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 struct RunTime {
     double wall = -1;
     double cpu = -1;
@@ -132,12 +122,12 @@ RunTime ffmpegRun(const std::string& ffmpeg, int frames)
     const std::string command =
         "'" + ffmpeg + "' -loglevel error -threads 1 -filter_threads 1 -f image2 -loop 1 -i '" + framePath() +
         "' -frames:v " + std::to_string(frames) + " -f rawvideo -pix_fmt bgra -y /dev/null";
-    const double cpuStart = childCpuSeconds();
+    const double cpuStart = flimbrel::bench::cpuSeconds(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0)
         return {};
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            childCpuSeconds() - cpuStart};
+            flimbrel::bench::cpuSeconds(RUSAGE_CHILDREN) - cpuStart};
 }
 
 // ffmpeg's time a frame: the difference of a long and a short run, so that its start-up

@@ -3,8 +3,6 @@
 // between WIDTH × HEIGHT and half that), and the CPU used while idle.
 // Usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]
 // It runs on the platform it is given: QT_QPA_PLATFORM=offscreen, or a real X display.
-#include <sys/resource.h>
-
 #include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "bench/frame/cpu_time.h"
 #include "core/sequencer.h"
 #include "ui/Unit1.h"
 #include "ui/error_report.h"
@@ -33,15 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+double cpuSeconds() { return flimbrel::bench::cpuSeconds(RUSAGE_SELF); }
 
 long residentKiB()
 {
