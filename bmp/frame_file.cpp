@@ -31,15 +31,16 @@ Frame readFrameFile(const std::string& path) { return readFrameFileSplitFrom(pat
 
 Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
 {
-    const Exception cannotOpen("Cannot open file " + path);
+    // Made only on failure: every due tick comes through here.
+    const auto cannotOpen = [&path] { return Exception("Cannot open file " + path); };
     // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
-        throw cannotOpen;
+        throw cannotOpen();
     struct stat info {};
     // Only regular files are frames: a folder, a device or a pipe has no bitmap to read.
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw cannotOpen;
+        throw cannotOpen();
     FileSource source(file.get(), static_cast<std::uint64_t>(info.st_size));
     return decodeFrom(source, ConverterLevel::Avx2, splitFrom);
 }

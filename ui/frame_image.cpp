@@ -31,15 +31,16 @@ std::optional<QImage> toImage(bmp::Frame frame)
 
 QImage readFrameImage(const std::string& path)
 {
-    const Exception cannotHold("Bitmap image is not valid");
+    // Made only on failure: every due tick comes through here.
+    const auto cannotHold = [] { return Exception("Bitmap image is not valid"); };
     std::optional<QImage> image;
     try {
         image = toImage(bmp::readFrameFile(path));
     } catch (const std::bad_alloc&) {
-        throw cannotHold;
+        throw cannotHold();
     }
     if (!image)
-        throw cannotHold;
+        throw cannotHold();
     return std::move(*image);
 }
 

@@ -148,4 +148,14 @@ std::string TempFolderTest::write(const std::string& name, const Bytes& bytes) c
     return path(name);
 }
 
+std::string TempFolderTest::errorOf(const std::string& file)
+{
+    try {
+        readFrameFile(file);
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return "";
+}
+
 }  // namespace flimbrel::bmp::test

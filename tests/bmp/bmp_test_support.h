@@ -45,6 +45,8 @@ protected:
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
     // Writes the bytes to a file of that name in the folder; returns its path.
     std::string write(const std::string& name, const Bytes& bytes) const;
+    // The text readFrameFile fails with for the file, or "" when it reads it.
+    static std::string errorOf(const std::string& file);
 
     std::filesystem::path folder_;
 };

@@ -14,18 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FrameFile : public TempFolderTest {
-protected:
-    static std::string errorOf(const std::string& path)
-    {
-        try {
-            readFrameFile(path);
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return "";
-    }
-};
+using FrameFile = TempFolderTest;
 
 TEST_F(FrameFile, ReadsAndDecodesTheWholeFile)
 {

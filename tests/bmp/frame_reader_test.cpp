@@ -62,16 +62,6 @@ protected:
         EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
         return file;
     }
-
-    static std::string errorOf(const std::string& path)
-    {
-        try {
-            readFrameFile(path);
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return "";
-    }
 };
 
 // Files that once froze or flooded the program: each is read only as far as its image goes.
