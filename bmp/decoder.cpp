@@ -199,6 +199,6 @@ Frame decodeAtLevel(std::span<const std::uint8_t> bytes, ConverterLevel most)
     return decodeFrom(source, most, splitRowsFrom);
 }
 
-Frame decode(std::span<const std::uint8_t> bytes) { return decodeAtLevel(bytes, ConverterLevel::Avx2); }
+Frame decode(std::span<const std::uint8_t> bytes) { return decodeAtLevel(bytes, bestAvailable); }
 
 }  // namespace flimbrel::bmp

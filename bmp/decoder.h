@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 
 #include "bmp/decode_error.h"
 #include "bmp/frame_memory.h"
@@ -24,12 +23,5 @@ struct Frame {
 // Throws DecodeError with the text the user reads ("Stream read error",
 // "Bitmap image is not valid").
 Frame decode(std::span<const std::uint8_t> bytes);
-
-// Opens the file once and decodes it, reading the headers and then only the bytes the image
-// uses, through a small buffer; bytes after the image are never read. The size the file
-// reports is only a hint: a file under /proc is read to its end.
-// Throws flimbrel::Exception("Cannot open file " + path) when it cannot be read, and
-// DecodeError as decode does.
-Frame readFrameFile(const std::string& path);
 
 }  // namespace flimbrel::bmp

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bmp/decoder.h"
+#include "bmp/frame_file.h"
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
 
@@ -42,7 +42,7 @@ Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw cannotOpen();
     FileSource source(file.get(), static_cast<std::uint64_t>(info.st_size));
-    return decodeFrom(source, ConverterLevel::Avx2, splitFrom);
+    return decodeFrom(source, bestAvailable, splitFrom);
 }
 
 }  // namespace flimbrel::bmp

@@ -63,7 +63,7 @@ PixelAllocation allocatePixels(std::size_t count, bool needZeroed)
     if (bytes < mappedFrom) {
         void* memory = std::calloc(1, bytes);
         if (memory == nullptr)
-            throw notSupported();
+            throw outOfMemory();
         Block* block = new (memory) Block{bytes, false};
         return {Pixels(pixelsOf(block)), true};
     }
@@ -75,7 +75,7 @@ PixelAllocation allocatePixels(std::size_t count, bool needZeroed)
     }
     void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
-        throw notSupported();
+        throw outOfMemory();
     Block* block = new (memory) Block{bytes, true};
     return {Pixels(pixelsOf(block)), true};
 }

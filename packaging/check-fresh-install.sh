@@ -43,7 +43,7 @@ done
 
 mmdebstrap --variant=apt --mode=root --include=xvfb,xauth,xdotool \
   --customize-hook="copy-in $deb /tmp" \
-  --customize-hook="copy-in $PWD/tests/smoke/x_windows.sh $script /tmp" \
+  --customize-hook="copy-in $PWD/scripts/x_windows.sh $script /tmp" \
   --customize-hook='chroot "$1" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/'"$(basename "$deb")"'"' \
   --customize-hook='chroot "$1" /tmp/'"$(basename "$script")"' --inside' \
   bookworm /dev/null "${sources[@]}" >"$build/fresh-install.log" 2>&1 || {

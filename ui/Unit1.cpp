@@ -4,16 +4,17 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 
-#include "core/error.h"
+#include "core/texts.h"
 
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
-#include "ui/error_report.h"
-#include "ui/frame_accessibility.h"
-#include "ui/frame_image.h"
-#include "ui/outer_frame.h"
-#include "ui/shortcut_filter.h"
-#include "ui/tick_timer.h"
+#include "ui/frames/frame_image.h"
+#include "ui/playback/beat_timer.h"
+#include "ui/report/error_report.h"
+#include "ui/texts.h"
+#include "ui/window/decorated_size.h"
+#include "ui/window/frame_accessibility.h"
+#include "ui/window/shortcut_filter.h"
 
 TForm1* Form1 = nullptr;
 
@@ -34,7 +35,7 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     setFont(font);
     move(kWindowPlace);
     // The layout's size is the outer frame's; a window manager's frame comes out of the client.
-    new flimbrel::OuterFrame(this, size());
+    new flimbrel::DecoratedSize(this, size());
     // Labels take the width of their text, as the fallback for the original font is wider.
     ui.Label1->adjustSize();
     ui.Label2->adjustSize();
@@ -48,11 +49,11 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     addShortcuts();
     try {
         // Stopped, the tick step only counts, and the timer may count in batches.
-        Timer1 = std::make_unique<flimbrel::TickTimer>(
+        Timer1 = std::make_unique<flimbrel::BeatTimer>(
             std::chrono::milliseconds(1), [this] { runTick(); }, [this] { return sequencer_.Playing(); });
     } catch (const flimbrel::Exception& error) {
         // Said the way the layout reader says it: the control, the property, the cause.
-        throw flimbrel::Exception("Error reading Timer1.OnTimer: " + error.message());
+        throw flimbrel::Exception(flimbrel::texts::kTimerReadError + error.message());
     }
 } catch (...) {
     // No one may reach a window that was never finished.
@@ -123,12 +124,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::runTick()
 {
-    flimbrel::ErrorReport::guardTick(reportPacing_, [this] { Timer1Timer(); });
+    flimbrel::ErrorReport::guardTick(reports_, [this] { Timer1Timer(); });
 }
 
 void TForm1::runCommand(void (TForm1::*handler)())
 {
-    reportPacing_.userActed();
+    reports_.userActed();
     Timer1->runBetweenTicks(
         [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
 }

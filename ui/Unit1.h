@@ -7,13 +7,13 @@
 
 #include "core/frame_list.h"
 #include "core/sequencer.h"
-#include "ui/report_pacing.h"
+#include "ui/report/report_scheduler.h"
 #include "ui_Unit1.h"
 
 namespace flimbrel {
 class OpenPictureDialog;
 class ShortcutFilter;
-class TickTimer;
+class BeatTimer;
 }  // namespace flimbrel
 
 // The main window: its controls come from Unit1.ui; playback state lives in the sequencer.
@@ -32,7 +32,7 @@ public:
 
     const flimbrel::Sequencer& sequencer() const { return sequencer_; }
     const flimbrel::FrameList& frames() const { return frames_; }
-    flimbrel::TickTimer& timer() { return *Timer1; }
+    flimbrel::BeatTimer& timer() { return *Timer1; }
 
 protected:
     // F10 opens the menu bar, as on other desktops: About has no shortcut of its own.
@@ -72,9 +72,9 @@ private:
     Ui::TForm1 ui;
     flimbrel::FrameList frames_;
     flimbrel::Sequencer sequencer_{*this};
-    flimbrel::ReportPacing reportPacing_;
+    flimbrel::ReportScheduler reports_;
     std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;
-    std::unique_ptr<flimbrel::TickTimer> Timer1;
+    std::unique_ptr<flimbrel::BeatTimer> Timer1;
     flimbrel::ShortcutFilter* shortcuts_ = nullptr;
 };
 

@@ -2,7 +2,8 @@
 #include <QSettings>
 
 #include "ui/Unit1.h"
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
+#include "ui/texts.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
     QApplication application(qtArgc, qtArgv);
     try {
-        QApplication::setApplicationName(QStringLiteral("Flimbrel"));
+        QApplication::setApplicationName(flimbrel::texts::kTitle);
         TForm1 window;
         window.show();
         QApplication::exec();

@@ -22,7 +22,7 @@
 
 #include "bench/frame/bench_files.h"
 #include "ui/Unit1.h"
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
 
 namespace {
 

@@ -14,4 +14,7 @@ inline DecodeError invalidBitmap() { return {DecodeError::Kind::BadFile, "Bitmap
 // same text as for a broken one.
 inline DecodeError notSupported() { return {DecodeError::Kind::NotSupported, "Bitmap image is not valid"}; }
 
+// The system has no memory for the frame: to the user, a bitmap the system refuses to create.
+inline DecodeError outOfMemory() { return {DecodeError::Kind::OutOfMemory, "Bitmap image is not valid"}; }
+
 }  // namespace flimbrel::bmp

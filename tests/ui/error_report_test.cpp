@@ -13,9 +13,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/error.h"
+#include "core/texts.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
 
 namespace flimbrel::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/frame_display.h"
-#include "ui/frame_image.h"
+#include "ui/frames/frame_image.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/sequencer.h"
-#include "tests/support/bmp_writer.h"
-#include "ui/error_report.h"
-#include "ui/frame_display.h"
+#include "tools/bmp_writer/bmp_writer.h"
+#include "ui/report/error_report.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
 

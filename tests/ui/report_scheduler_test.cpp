@@ -1,6 +1,6 @@
 // When a due tick's failure is shown: never right after a report closes, once per text until
 // the user acts, and a new text kept for later rather than lost.
-#include "ui/report_pacing.h"
+#include "ui/report/report_scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +38,10 @@ const Step kSteps[] = {
     {4100, Event::TickFails, "A", false, true},
 };
 
-TEST(ReportPacing, FailuresAreShownOnlyWhenTheUserHasHadTheFirstMove)
+TEST(ReportScheduler, FailuresAreShownOnlyWhenTheUserHasHadTheFirstMove)
 {
-    ReportPacing pacing;
-    const ReportPacing::Clock::time_point start{};
+    ReportScheduler pacing;
+    const ReportScheduler::Clock::time_point start{};
     for (const Step& step : kSteps) {
         const auto now = start + std::chrono::milliseconds(step.ms);
         switch (step.event) {

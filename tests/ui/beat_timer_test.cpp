@@ -7,17 +7,17 @@
 #include <thread>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/tick_timer.h"
+#include "ui/playback/beat_timer.h"
 
 namespace flimbrel::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
+TEST(BeatTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
 {
     int ticks = 0;
-    TickTimer timer(
+    BeatTimer timer(
         1ms, [&] { ++ticks; }, [] { return true; });
     std::this_thread::sleep_for(50ms);  // the window's thread is busy elsewhere
     QCoreApplication::processEvents();
@@ -38,10 +38,10 @@ TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
     EXPECT_GE(served, 25) << "the timer goes on ticking";
 }
 
-TEST(TickTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
+TEST(BeatTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
 {
     int ticks = 0;
-    TickTimer timer(
+    BeatTimer timer(
         1ms, [&] { ++ticks; }, [] { return false; });
     const int before = ticks;
     std::this_thread::sleep_for(100ms);
@@ -53,11 +53,11 @@ TEST(TickTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
     EXPECT_LE(ticks - caughtUp, 2) << "a second catch-up right away owes next to nothing";
 }
 
-TEST(TickTimer, TickThatEndsBatchingStopsTheCatchUpWithoutABurst)
+TEST(BeatTimer, TickThatEndsBatchingStopsTheCatchUpWithoutABurst)
 {
     int ticks = 0;
     // The third tick makes ticks visible again (playback started).
-    TickTimer timer(
+    BeatTimer timer(
         1ms, [&] { ++ticks; }, [&] { return ticks >= 3; });
     std::this_thread::sleep_for(60ms);
     timer.catchUp();
@@ -67,11 +67,11 @@ TEST(TickTimer, TickThatEndsBatchingStopsTheCatchUpWithoutABurst)
 
 // After a command the timer asks again: started playback is ticked per beat at once (a late
 // tick runs once), stopped playback is counted in batches (every beat that passed runs).
-TEST(TickTimer, CommandSeesAnUpToDateCountAndSwitchesTheTimerAtOnce)
+TEST(BeatTimer, CommandSeesAnUpToDateCountAndSwitchesTheTimerAtOnce)
 {
     int ticks = 0;
     bool seen = false;
-    TickTimer timer(
+    BeatTimer timer(
         1ms, [&] { ++ticks; }, [&] { return seen; });
     std::this_thread::sleep_for(30ms);
     int ticksBeforeCommand = 0;

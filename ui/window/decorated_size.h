@@ -12,11 +12,11 @@ namespace flimbrel {
 // each time the platform reports new frame margins, the client area gives them up. Without a
 // window manager the margins are zero and the client area is the whole window. Sizes the
 // user chooses later are left alone, and so are maximised and full-screen windows.
-class OuterFrame : public QObject {
+class DecoratedSize : public QObject {
     Q_OBJECT
 
 public:
-    OuterFrame(QWidget* window, QSize outerSize);
+    DecoratedSize(QWidget* window, QSize outerSize);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

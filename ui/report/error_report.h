@@ -9,7 +9,7 @@ class QWidget;
 
 namespace flimbrel {
 
-class ReportPacing;
+class ReportScheduler;
 
 // The one place where an error that leaves a handler is caught and shown to the user.
 class ErrorReport {
@@ -28,7 +28,7 @@ public:
     // Runs a tick step; what it throws is shown only when `pacing` lets it. A failure kept
     // for later is shown by a later tick step.
     template <class Handler>
-    static void guardTick(ReportPacing& pacing, Handler&& handler) noexcept
+    static void guardTick(ReportScheduler& pacing, Handler&& handler) noexcept
     {
         try {
             handler();
@@ -53,8 +53,8 @@ public:
 
 private:
     static void report(bool wait) noexcept;
-    static void reportCurrentTickError(ReportPacing& pacing) noexcept;
-    static void showKeptTickError(ReportPacing& pacing) noexcept;
+    static void reportCurrentTickError(ReportScheduler& pacing) noexcept;
+    static void showKeptTickError(ReportScheduler& pacing) noexcept;
     static void show(const QString& text, bool wait);
 };
 

@@ -1,4 +1,4 @@
-#include "ui/shortcut_filter.h"
+#include "ui/window/shortcut_filter.h"
 
 #include <QAction>
 #include <QApplication>

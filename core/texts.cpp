@@ -1,4 +1,4 @@
-#include "core/error.h"
+#include "core/texts.h"
 
 namespace flimbrel {
 

@@ -1,4 +1,4 @@
-#include "ui/tick_timer.h"
+#include "ui/playback/beat_timer.h"
 
 #include <sys/timerfd.h>
 #include <time.h>
@@ -6,7 +6,8 @@
 
 #include <QSocketNotifier>
 
-#include "core/error.h"
+#include "core/texts.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -30,7 +31,7 @@ timespec toTimespec(std::chrono::nanoseconds duration)
 
 }  // namespace
 
-TickTimer::TickTimer(std::chrono::microseconds period, std::function<void()> onTick,
+BeatTimer::BeatTimer(std::chrono::microseconds period, std::function<void()> onTick,
                      std::function<bool()> ticksSeen, QObject* parent)
     : QObject(parent),
       onTick_(std::move(onTick)),
@@ -41,24 +42,24 @@ TickTimer::TickTimer(std::chrono::microseconds period, std::function<void()> onT
 {
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0)
-        throw Exception("Not enough timers available");
+        throw Exception(texts::kNoTimer);
     if (!arm()) {
         ::close(fd_);
-        throw Exception("Not enough timers available");
+        throw Exception(texts::kNoTimer);
     }
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TickTimer::serve);
+    connect(notifier_, &QSocketNotifier::activated, this, &BeatTimer::serve);
 }
 
-TickTimer::~TickTimer()
+BeatTimer::~BeatTimer()
 {
     delete notifier_;
     ::close(fd_);
 }
 
-std::int64_t TickTimer::currentBeat() const { return (monotonicNow() - start_) / period_; }
+std::int64_t BeatTimer::currentBeat() const { return (monotonicNow() - start_) / period_; }
 
-bool TickTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
+bool BeatTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
 {
     itimerspec schedule{};
     schedule.it_value = toTimespec(start_ + beat * period_);
@@ -66,14 +67,14 @@ bool TickTimer::armAt(std::int64_t beat, std::int64_t everyBeats)
     return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) == 0;
 }
 
-void TickTimer::runBetweenTicks(const std::function<void()>& command)
+void BeatTimer::runBetweenTicks(const std::function<void()>& command)
 {
     catchUp();
     command();
     followTicksSeen();
 }
 
-void TickTimer::followTicksSeen()
+void BeatTimer::followTicksSeen()
 {
     const bool batching = !ticksSeen_();
     if (batching == batching_)
@@ -83,7 +84,7 @@ void TickTimer::followTicksSeen()
         (void)arm();
 }
 
-void TickTimer::catchUp()
+void BeatTimer::catchUp()
 {
     if (!batching_ || catchingUp_)
         return;
@@ -104,7 +105,7 @@ void TickTimer::catchUp()
     (void)arm();
 }
 
-bool TickTimer::arm()
+bool BeatTimer::arm()
 {
     // Only the first arming may fail (the constructor reports it); re-arming an armed timerfd
     // cannot fail for a valid time, and if it ever did, the old schedule would simply stay.
@@ -113,7 +114,7 @@ bool TickTimer::arm()
     return armAt(nextBeat_, 1);
 }
 
-void TickTimer::serve()
+void BeatTimer::serve()
 {
     std::uint64_t expirations = 0;
     if (::read(fd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))

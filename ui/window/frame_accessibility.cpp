@@ -1,8 +1,8 @@
-#include "ui/frame_accessibility.h"
+#include "ui/window/frame_accessibility.h"
 
 #include <QAccessibleWidget>
 
-#include "ui/frame_display.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel {
 

@@ -19,7 +19,7 @@ namespace flimbrel {
 // wakes every kBatchBeats beats and runs the ticks of the beats that passed. It asks the
 // owner after every tick and every command it runs. Commands run through runBetweenTicks(),
 // so no command ever sees a stale count.
-class TickTimer : public QObject {
+class BeatTimer : public QObject {
     Q_OBJECT
 
 public:
@@ -27,12 +27,12 @@ public:
 
     // `ticksSeen` tells whether a tick has a visible effect now.
     // Throws flimbrel::Exception("Not enough timers available") when no timer can be had.
-    TickTimer(std::chrono::microseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen,
+    BeatTimer(std::chrono::microseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen,
               QObject* parent = nullptr);
-    ~TickTimer() override;
+    ~BeatTimer() override;
 
-    TickTimer(const TickTimer&) = delete;
-    TickTimer& operator=(const TickTimer&) = delete;
+    BeatTimer(const BeatTimer&) = delete;
+    BeatTimer& operator=(const BeatTimer&) = delete;
 
     // Runs a command with the tick count brought up to date; afterwards, as the command
     // may have started or stopped playback, asks again whether ticks are seen.

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/repaint_pacer.h"
+#include "ui/playback/refresh_limiter.h"
 
 namespace flimbrel {
 
@@ -31,7 +31,7 @@ private:
     QSize logicalSize(const QImage& picture) const;
 
     QImage picture_;
-    RepaintPacer repaints_{this};
+    RefreshLimiter repaints_{this};
 };
 
 }  // namespace flimbrel

@@ -1,10 +1,11 @@
-#include "ui/progress_bar.h"
+#include "ui/window/progress_bar.h"
 
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 #include <algorithm>
 
-#include "core/error.h"
+#include "core/texts.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -13,7 +14,7 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) { setTextVisibl
 void ProgressBar::setMax(int maximum)
 {
     if (maximum < minimum())
-        throw propertyOutOfRange("TProgressBar");
+        throw propertyOutOfRange(texts::kProgressBarClass);
     // QProgressBar empties itself when the position falls outside a new range; the bar
     // should stay full instead, as a native one does.
     const int position = value();

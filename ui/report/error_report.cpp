@@ -1,4 +1,4 @@
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "core/error.h"
-#include "ui/report_pacing.h"
+#include "core/texts.h"
+#include "ui/report/report_scheduler.h"
 
 namespace flimbrel {
 
@@ -123,7 +123,7 @@ void ErrorReport::report(bool wait) noexcept
     }
 }
 
-void ErrorReport::reportCurrentTickError(ReportPacing& pacing) noexcept
+void ErrorReport::reportCurrentTickError(ReportScheduler& pacing) noexcept
 {
     try {
         const std::optional<std::string> message = currentMessage();
@@ -131,7 +131,7 @@ void ErrorReport::reportCurrentTickError(ReportPacing& pacing) noexcept
             return;
         const QString text = textFor(*message);
         // A failure that is not shown leaves the user's drag alone.
-        if (!pacing.showTickError(text.toStdString(), ReportPacing::Clock::now(), openReport != nullptr))
+        if (!pacing.showTickError(text.toStdString(), ReportScheduler::Clock::now(), openReport != nullptr))
             return;
         cancelMouseCapture();
         show(text, false);
@@ -140,10 +140,10 @@ void ErrorReport::reportCurrentTickError(ReportPacing& pacing) noexcept
     }
 }
 
-void ErrorReport::showKeptTickError(ReportPacing& pacing) noexcept
+void ErrorReport::showKeptTickError(ReportScheduler& pacing) noexcept
 {
     try {
-        if (const auto text = pacing.takeKept(ReportPacing::Clock::now(), openReport != nullptr)) {
+        if (const auto text = pacing.takeKept(ReportScheduler::Clock::now(), openReport != nullptr)) {
             cancelMouseCapture();
             show(QString::fromStdString(*text), false);
         }

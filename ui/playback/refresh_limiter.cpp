@@ -1,4 +1,4 @@
-#include "ui/repaint_pacer.h"
+#include "ui/playback/refresh_limiter.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -6,7 +6,7 @@
 
 namespace flimbrel {
 
-RepaintPacer::RepaintPacer(QWidget* widget) : QObject(widget), widget_(widget)
+RefreshLimiter::RefreshLimiter(QWidget* widget) : QObject(widget), widget_(widget)
 {
     nextRefresh_.setSingleShot(true);
     // A coarse timer may fire a few milliseconds late, letting a refresh go by unused.
@@ -15,7 +15,7 @@ RepaintPacer::RepaintPacer(QWidget* widget) : QObject(widget), widget_(widget)
     widget_->installEventFilter(this);
 }
 
-std::chrono::nanoseconds RepaintPacer::refreshInterval() const
+std::chrono::nanoseconds RefreshLimiter::refreshInterval() const
 {
     const QScreen* screen = widget_->screen();
     const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
@@ -24,7 +24,7 @@ std::chrono::nanoseconds RepaintPacer::refreshInterval() const
     return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
 }
 
-void RepaintPacer::request()
+void RefreshLimiter::request()
 {
     // The repaint already waiting will draw the newest state.
     if (nextRefresh_.isActive())
@@ -39,7 +39,7 @@ void RepaintPacer::request()
     nextRefresh_.start(std::chrono::ceil<std::chrono::milliseconds>(interval - since));
 }
 
-bool RepaintPacer::eventFilter(QObject* watched, QEvent* event)
+bool RefreshLimiter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == widget_ && event->type() == QEvent::Paint)
         sincePaint_.start();

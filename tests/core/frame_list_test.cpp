@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
+#include "core/texts.h"
 
 namespace flimbrel {
 namespace {

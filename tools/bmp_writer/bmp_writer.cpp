@@ -1,4 +1,4 @@
-#include "tests/support/bmp_writer.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ui/outer_frame.h"
+#include "ui/window/decorated_size.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -6,13 +6,13 @@
 
 namespace flimbrel {
 
-OuterFrame::OuterFrame(QWidget* window, QSize outerSize)
+DecoratedSize::DecoratedSize(QWidget* window, QSize outerSize)
     : QObject(window), window_(window), outerSize_(outerSize)
 {
     window->installEventFilter(this);
 }
 
-bool OuterFrame::eventFilter(QObject* watched, QEvent* event)
+bool DecoratedSize::eventFilter(QObject* watched, QEvent* event)
 {
     // A window manager's frame shows up as a move (reparenting) soon after the window is shown.
     const QEvent::Type type = event->type();
@@ -21,7 +21,7 @@ bool OuterFrame::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void OuterFrame::fitToMargins()
+void DecoratedSize::fitToMargins()
 {
     const QWindow* handle = window_->windowHandle();
     if (!handle || window_->windowState() != Qt::WindowNoState)

@@ -14,9 +14,9 @@ namespace flimbrel {
 // window system; the paint draws whatever the widget holds then, so requests between two
 // refreshes fold into one repaint of the newest state. Where the platform tells no refresh
 // rate, the event loop's own folding of updates (one repaint a pass) is all there is.
-class RepaintPacer : public QObject {
+class RefreshLimiter : public QObject {
 public:
-    explicit RepaintPacer(QWidget* widget);
+    explicit RefreshLimiter(QWidget* widget);
 
     // In place of the widget's update().
     void request();

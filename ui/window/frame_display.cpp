@@ -1,4 +1,4 @@
-#include "ui/frame_display.h"
+#include "ui/window/frame_display.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,9 +1,11 @@
-#include "ui/frame_image.h"
+#include "ui/frames/frame_image.h"
 
 #include <cstdint>
 #include <new>
 
-#include "core/error.h"
+#include "bmp/frame_file.h"
+#include "error/exception.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -32,7 +34,7 @@ std::optional<QImage> toImage(bmp::Frame frame)
 QImage readFrameImage(const std::string& path)
 {
     // Made only on failure: every due tick comes through here.
-    const auto cannotHold = [] { return Exception("Bitmap image is not valid"); };
+    const auto cannotHold = [] { return Exception(texts::kBitmapNotValid); };
     std::optional<QImage> image;
     try {
         image = toImage(bmp::readFrameFile(path));

@@ -1,4 +1,4 @@
-#include "ui/list_box.h"
+#include "ui/window/list_box.h"
 
 #include <QStyledItemDelegate>
 

@@ -13,7 +13,7 @@ namespace flimbrel {
 // their text. A text already shown since the user's last command is not shown again; a new
 // one that comes while a report is up, or during that pause, is kept (once) and shown when
 // the pause is over.
-class ReportPacing {
+class ReportScheduler {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kUserFirst{1000};

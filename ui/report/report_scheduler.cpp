@@ -1,8 +1,8 @@
-#include "ui/report_pacing.h"
+#include "ui/report/report_scheduler.h"
 
 namespace flimbrel {
 
-void ReportPacing::userActed()
+void ReportScheduler::userActed()
 {
     shown_.clear();
     // What failed before the command may not fail after it (Stop, a new list); what still
@@ -10,7 +10,7 @@ void ReportPacing::userActed()
     kept_.clear();
 }
 
-bool ReportPacing::paused(Clock::time_point now, bool reportOpen)
+bool ReportScheduler::paused(Clock::time_point now, bool reportOpen)
 {
     if (reportOpen_ && !reportOpen)
         quietUntil_ = now + kUserFirst;
@@ -18,7 +18,7 @@ bool ReportPacing::paused(Clock::time_point now, bool reportOpen)
     return reportOpen || now < quietUntil_;
 }
 
-std::string ReportPacing::markShown(std::string text)
+std::string ReportScheduler::markShown(std::string text)
 {
     kept_.erase(text);
     shown_.insert(text);
@@ -26,7 +26,7 @@ std::string ReportPacing::markShown(std::string text)
     return text;
 }
 
-bool ReportPacing::showTickError(const std::string& text, Clock::time_point now, bool reportOpen)
+bool ReportScheduler::showTickError(const std::string& text, Clock::time_point now, bool reportOpen)
 {
     const bool mustWait = paused(now, reportOpen);
     if (shown_.count(text) != 0)
@@ -39,7 +39,7 @@ bool ReportPacing::showTickError(const std::string& text, Clock::time_point now,
     return true;
 }
 
-std::optional<std::string> ReportPacing::takeKept(Clock::time_point now, bool reportOpen)
+std::optional<std::string> ReportScheduler::takeKept(Clock::time_point now, bool reportOpen)
 {
     if (paused(now, reportOpen) || kept_.empty())
         return std::nullopt;
