@@ -25,8 +25,9 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
+TForm1::TForm1(QWidget* parent, flimbrel::Clock clock)
+try : QMainWindow(parent), reports_(std::move(clock)),
+    OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     flimbrel::announceFramesAsPictures();
     ui.setupUi(this);
@@ -130,8 +131,9 @@ void TForm1::runTick()
 void TForm1::runCommand(void (TForm1::*handler)())
 {
     reports_.userActed();
-    Timer1->runBetweenTicks(
-        [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
+    Timer1->catchUp();
+    flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); });
+    Timer1->followTicksSeen();
 }
 
 void TForm1::limitScrollAreaToControls()

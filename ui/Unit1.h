@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/frame_list.h"
 #include "core/sequencer.h"
 #include "ui/report/report_scheduler.h"
@@ -21,7 +22,8 @@ class TForm1 : public QMainWindow, private flimbrel::PlaybackControls {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `clock` is the time that paces the error reports: a test may drive it by hand.
+    explicit TForm1(QWidget* parent = nullptr, flimbrel::Clock clock = flimbrel::realNow);
     ~TForm1() override;
 
     // Replaces the frame list with chosen files, as a confirmed open dialog does.
@@ -62,8 +64,8 @@ private:
     void connectCommands();
     // Shortcuts go through the window's own filter; the menu shows them beside the captions.
     void addShortcuts();
-    // Every command runs through this: the tick count is brought up to date first, and an
-    // error goes to the report.
+    // Every command runs through this: the ticks owed are run first, so the command sees an
+    // up-to-date count; an error goes to the report; then the timer follows playback.
     void runCommand(void (TForm1::*handler)());
     void showLists();
     // The controls left of the image decide when scroll bars appear; the image never does.

@@ -131,24 +131,30 @@ TEST(ErrorReport, StormOfFailingDueTicksLeavesExactlyOneReportWhileTicksGoOn)
 // user's command comes first, and a failure not yet seen is shown once the pause is over.
 TEST(ErrorReport, AfterAReportClosesTheUserGetsTheFirstMove)
 {
-    WindowFixture window;
+    using std::chrono::milliseconds;
+    HandClock time;
+    WindowFixture window(time.clock());
     window.form().loadSelection({window.pathOf("a.bmp"), window.pathOf("b.bmp"), window.pathOf("c.bmp")});
     window.control<QSlider>("TrackBar1")->setValue(2);
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
     window.command("Button1");
-    runEventLoop(100);
+    window.dueTick();
     EXPECT_EQ(reportsOnScreen(), 1);
     const QString first = closeErrorReport();
     EXPECT_TRUE(first.startsWith("Cannot open file ")) << first.toStdString();
+    window.dueTick();  // the next due tick sees the report gone
 
-    runEventLoop(400);  // well past a person's quarter second
+    time.advance(milliseconds(400));  // well past a person's quarter second
+    for (int due = 0; due < 6; ++due)
+        window.dueTick();
     EXPECT_EQ(reportsOnScreen(), 0) << "a report came back before the user could act";
-    runEventLoop(900);
+    time.advance(milliseconds(600));
+    window.dueTick();
     const QString second = closeErrorReport();
     EXPECT_TRUE(second.startsWith("Cannot open file ")) << second.toStdString();
     EXPECT_NE(second, first) << "a failure already seen is not shown again";
 
-    runEventLoop(250);
+    time.advance(milliseconds(250));
     window.command("Stop1");
     EXPECT_FALSE(window.form().sequencer().Playing());
 }

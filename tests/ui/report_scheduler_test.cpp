@@ -41,7 +41,7 @@ const Step kSteps[] = {
 TEST(ReportScheduler, FailuresAreShownOnlyWhenTheUserHasHadTheFirstMove)
 {
     ReportScheduler pacing;
-    const ReportScheduler::Clock::time_point start{};
+    const TimePoint start{};
     for (const Step& step : kSteps) {
         const auto now = start + std::chrono::milliseconds(step.ms);
         switch (step.event) {

@@ -18,7 +18,7 @@
 
 namespace flimbrel::test {
 
-WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>())
+WindowFixture::WindowFixture(Clock clock) : form_(std::make_unique<TForm1>(nullptr, std::move(clock)))
 {
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get()))

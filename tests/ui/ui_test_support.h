@@ -2,17 +2,33 @@
 
 #include <QColor>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "core/clock.h"
 #include "ui/Unit1.h"
 
 namespace flimbrel::test {
 
+// Time that moves only when the test says so.
+class HandClock {
+public:
+    Clock clock()
+    {
+        return [this] { return now_; };
+    }
+    void advance(std::chrono::milliseconds by) { now_ += by; }
+
+private:
+    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
+};
+
 // A shown main window with a folder for the BMP files a test writes.
 class WindowFixture {
 public:
-    WindowFixture();
+    // `clock` paces the window's error reports.
+    explicit WindowFixture(Clock clock = realNow);
     ~WindowFixture();
 
     TForm1& form() { return *form_; }

@@ -131,7 +131,7 @@ void ErrorReport::reportCurrentTickError(ReportScheduler& pacing) noexcept
             return;
         const QString text = textFor(*message);
         // A failure that is not shown leaves the user's drag alone.
-        if (!pacing.showTickError(text.toStdString(), ReportScheduler::Clock::now(), openReport != nullptr))
+        if (!pacing.showTickError(text.toStdString(), pacing.now(), openReport != nullptr))
             return;
         cancelMouseCapture();
         show(text, false);
@@ -143,7 +143,7 @@ void ErrorReport::reportCurrentTickError(ReportScheduler& pacing) noexcept
 void ErrorReport::showKeptTickError(ReportScheduler& pacing) noexcept
 {
     try {
-        if (const auto text = pacing.takeKept(ReportScheduler::Clock::now(), openReport != nullptr)) {
+        if (const auto text = pacing.takeKept(pacing.now(), openReport != nullptr)) {
             cancelMouseCapture();
             show(QString::fromStdString(*text), false);
         }

@@ -10,7 +10,7 @@ void ReportScheduler::userActed()
     kept_.clear();
 }
 
-bool ReportScheduler::paused(Clock::time_point now, bool reportOpen)
+bool ReportScheduler::paused(TimePoint now, bool reportOpen)
 {
     if (reportOpen_ && !reportOpen)
         quietUntil_ = now + kUserFirst;
@@ -26,7 +26,7 @@ std::string ReportScheduler::markShown(std::string text)
     return text;
 }
 
-bool ReportScheduler::showTickError(const std::string& text, Clock::time_point now, bool reportOpen)
+bool ReportScheduler::showTickError(const std::string& text, TimePoint now, bool reportOpen)
 {
     const bool mustWait = paused(now, reportOpen);
     if (shown_.count(text) != 0)
@@ -39,7 +39,7 @@ bool ReportScheduler::showTickError(const std::string& text, Clock::time_point n
     return true;
 }
 
-std::optional<std::string> ReportScheduler::takeKept(Clock::time_point now, bool reportOpen)
+std::optional<std::string> ReportScheduler::takeKept(TimePoint now, bool reportOpen)
 {
     if (paused(now, reportOpen) || kept_.empty())
         return std::nullopt;
