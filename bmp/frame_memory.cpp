@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "bmp/frame_memory.h"
-#include "bmp/internal/errors.h"
 #include "bmp/internal/pixel_allocation.h"
+#include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -17,6 +17,7 @@ namespace {
 struct alignas(16) Block {
     std::size_t bytes;  // the whole mapping, block included
     bool mapped;
+    bool reusable;  // may become the spare
 };
 
 // Below this, frames come from the heap: there are no page faults worth saving.
@@ -48,6 +49,10 @@ void releasePixels(void* pixels) noexcept
         std::free(block);
         return;
     }
+    if (!block->reusable) {
+        unmap(block);
+        return;
+    }
     Block* old = nullptr;
     {
         const std::lock_guard lock(spareLock);
@@ -57,18 +62,18 @@ void releasePixels(void* pixels) noexcept
         unmap(old);
 }
 
-PixelAllocation allocatePixels(std::size_t count, bool needZeroed)
+PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
 {
     const std::size_t bytes = sizeof(Block) + count * sizeof(std::uint32_t);
     if (bytes < mappedFrom) {
         void* memory = std::calloc(1, bytes);
         if (memory == nullptr)
             throw outOfMemory();
-        Block* block = new (memory) Block{bytes, false};
+        Block* block = new (memory) Block{bytes, false, false};
         return {Pixels(pixelsOf(block)), true};
     }
     if (Block* reused = takeSpare()) {
-        if (reused->bytes == bytes && !needZeroed)
+        if (reused->bytes == bytes && !preferFresh)
             return {Pixels(pixelsOf(reused)), false};
         // Not of use here: give it back to the system before asking for more.
         unmap(reused);
@@ -76,8 +81,14 @@ PixelAllocation allocatePixels(std::size_t count, bool needZeroed)
     void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw outOfMemory();
-    Block* block = new (memory) Block{bytes, true};
+    Block* block = new (memory) Block{bytes, true, true};
     return {Pixels(pixelsOf(block)), true};
+}
+
+void neverReuse(const Pixels& pixels) noexcept
+{
+    if (pixels)
+        blockOf(pixels.get())->reusable = false;
 }
 
 Pixels newPixels(std::size_t count) { return allocatePixels(count, true).pixels; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bmp/internal/byte_source.h"
+#include "bmp/internal/decode_at_level.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -51,6 +52,9 @@ public:
     }
 
     void finish() { skipTo(width_, y_); }
+
+    // Stored rows written so far, the current one included once finished.
+    int rowsWritten() const { return y_ < height_ ? y_ + 1 : height_; }
 
 private:
     std::uint32_t* row(int y) const
@@ -129,7 +133,7 @@ void copyAbsolute(const std::uint8_t* src, std::uint32_t* dst, int count, const 
 
 template <bool fourBit>
 void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Canvas& canvas, int width,
-                 int height)
+                 int height, const CancelFlag* cancel)
 {
     std::size_t at = 0;
     const std::size_t size = data.size();
@@ -145,6 +149,8 @@ void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Can
             continue;
         }
         if (second == 0) {  // end of line
+            if (cancelled(cancel))
+                return;
             canvas.skipTo(0, canvas.y() + 1);
         } else if (second == 1) {  // end of bitmap
             return;
@@ -205,18 +211,19 @@ std::vector<std::uint8_t> readRunLengthData(ByteSource& source, const ImageHeade
 
 }  // namespace
 
-void decodeRle(ByteSource& source, const ImageHeader& header, std::uint32_t* pixels)
+int decodeRle(ByteSource& source, const ImageHeader& header, std::uint32_t* pixels, const CancelFlag* cancel)
 {
     const std::vector<std::uint8_t> data = readRunLengthData(source, header);
     Canvas canvas(pixels, header.width, header.height);
     Palette palette{header.palette.data(), {}};
     if (header.encoding == Encoding::Rle4) {
         palette.pairs = pixelPairs(header.palette);
-        decodeCodes<true>(data, palette, canvas, header.width, header.height);
+        decodeCodes<true>(data, palette, canvas, header.width, header.height, cancel);
     } else {
-        decodeCodes<false>(data, palette, canvas, header.width, header.height);
+        decodeCodes<false>(data, palette, canvas, header.width, header.height, cancel);
     }
     canvas.finish();
+    return canvas.rowsWritten();
 }
 
 }  // namespace flimbrel::bmp
