@@ -205,8 +205,10 @@ void decodePixels(ByteSource& source, const ImageHeader& header, PixelAllocation
                             ? decodeRle(source, header, memory.pixels.get(), cancel)
                             : convertAllStoredRows(source, header, chooseRowDecoder(header, most),
                                                    memory.pixels.get(), splitFrom, cancel);
-    if (!cancelled(cancel))
+    if (!cancelled(cancel)) {
         finishUnwrittenRows(header, memory, written);
+        markWritten(memory.pixels);
+    }
 }
 
 Frame decodeFrom(ByteSource& source, ConverterLevel most, std::size_t splitFrom)

@@ -63,6 +63,8 @@ void FrameFile::reserveMemory()
         opened_->memory = reservePixels(*opened_->header, opened_->sizeHint);
 }
 
+void FrameFile::releaseMemory() { opened_->memory.reset(); }
+
 Frame FrameFile::decode(const CancelFlag* cancel) { return decodeSplitFrom(splitRowsFrom, cancel); }
 
 Frame FrameFile::decodeSplitFrom(std::size_t splitFrom, const CancelFlag* cancel)

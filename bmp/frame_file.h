@@ -28,6 +28,8 @@ public:
     // Sets aside the memory the pixels will take, so that a frame the system cannot hold fails
     // here with "Bitmap image is not valid" rather than when its rows are read.
     void reserveMemory();
+    // Gives the reserved memory back, for the next frame to take.
+    void releaseMemory();
     // Reads the rows (through a small buffer, only the bytes the image uses) and converts them.
     // A file cut short or rewritten since it was opened shows zero rows for what is missing.
     // Throws "Stream read error" when the file can no longer be read, and "Bitmap image is not

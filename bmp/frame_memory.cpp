@@ -18,6 +18,7 @@ struct alignas(16) Block {
     std::size_t bytes;  // the whole mapping, block included
     bool mapped;
     bool reusable;  // may become the spare
+    bool written;   // its pages are in memory: cheaper to reuse than fresh ones
 };
 
 // Below this, frames come from the heap: there are no page faults worth saving.
@@ -53,13 +54,16 @@ void releasePixels(void* pixels) noexcept
         unmap(block);
         return;
     }
-    Block* old = nullptr;
+    Block* unwanted = block;
     {
         const std::lock_guard lock(spareLock);
-        old = std::exchange(spare, block);
+        // Memory set aside for a frame that never came keeps no pages; a spare that has been
+        // written has them all, and the next frame would otherwise fault each one in again.
+        if (spare == nullptr || block->written || !spare->written)
+            unwanted = std::exchange(spare, block);
     }
-    if (old != nullptr)
-        unmap(old);
+    if (unwanted != nullptr)
+        unmap(unwanted);
 }
 
 PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
@@ -69,7 +73,7 @@ PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
         void* memory = std::calloc(1, bytes);
         if (memory == nullptr)
             throw outOfMemory();
-        Block* block = new (memory) Block{bytes, false, false};
+        Block* block = new (memory) Block{bytes, false, false, false};
         return {Pixels(pixelsOf(block)), true};
     }
     if (Block* reused = takeSpare()) {
@@ -81,7 +85,7 @@ PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
     void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw outOfMemory();
-    Block* block = new (memory) Block{bytes, true, true};
+    Block* block = new (memory) Block{bytes, true, true, false};
     return {Pixels(pixelsOf(block)), true};
 }
 
@@ -89,6 +93,12 @@ void neverReuse(const Pixels& pixels) noexcept
 {
     if (pixels)
         blockOf(pixels.get())->reusable = false;
+}
+
+void markWritten(const Pixels& pixels) noexcept
+{
+    if (pixels)
+        blockOf(pixels.get())->written = true;
 }
 
 Pixels newPixels(std::size_t count) { return allocatePixels(count, true).pixels; }

@@ -21,4 +21,7 @@ PixelAllocation allocatePixels(std::size_t count, bool preferFresh);
 // for a frame that left most of its fresh pages unwritten, which a reuse would have to clear.
 void neverReuse(const Pixels& pixels) noexcept;
 
+// The frame's rows have been written into its memory.
+void markWritten(const Pixels& pixels) noexcept;
+
 }  // namespace flimbrel::bmp

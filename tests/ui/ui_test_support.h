@@ -44,8 +44,11 @@ public:
     std::string writeFile(const std::string& name, const std::string& bytes) const;
     std::string pathOf(const std::string& name) const;
 
-    // Runs tick steps until one due tick has happened (playback must be running).
+    // Runs tick steps until one due tick has happened (playback must be running), with the
+    // frame read ahead as fast storage has it, then lets its frame reach Image1.
     void dueTick();
+    // Runs the event loop until the frame loader has nothing left to do.
+    void settle();
     // Runs a command as the user does: triggers the menu action or clicks the button.
     void command(const char* name);
     // The window's pixel at a point of Image1's coordinates, as painted now.

@@ -77,6 +77,12 @@ void BeatTimer::catchUp()
     catchingUp_ = false;
 }
 
+void BeatTimer::catchUpBeforeCommand()
+{
+    if (!armedForEveryBeat_)
+        catchUp();
+}
+
 void BeatTimer::serve()
 {
     std::uint64_t expirations = 0;

@@ -29,8 +29,12 @@ public:
     BeatTimer(const BeatTimer&) = delete;
     BeatTimer& operator=(const BeatTimer&) = delete;
 
-    // Runs the tick steps owed now, so that what follows (a command) sees an up-to-date count.
+    // Runs the tick steps owed now.
     void catchUp();
+    // Before a command: while ticks only count, runs the ones owed, so that the command sees
+    // an up-to-date count. While they are seen, the user's command comes first, as input
+    // comes before a timer's message on a busy desktop; the owed ticks follow at once.
+    void catchUpBeforeCommand();
     // Wakes for each beat or each batch, as ticksSeen says now: call after anything that may
     // have started or stopped playback.
     void followTicksSeen();
