@@ -33,8 +33,9 @@ FrameReader::~FrameReader()
         const std::lock_guard guard(mailbox_->lock);
         mailbox_->resultReady = nullptr;
     }
-    opening_.clear();
-    decoding_.clear();
+    // Both lanes stop together; their destructors then wait a moment for them.
+    opening_.stop();
+    decoding_.stop();
 }
 
 FrameReader::Ticket FrameReader::open(std::string path)

@@ -82,17 +82,39 @@ ReadingLane::ReadingLane() : shared_(std::make_shared<Shared>())
     startWorker(shared_);
 }
 
+namespace {
+
+// Jobs dropped before they ran may hold open files, and closing a file on storage that stopped
+// answering can block as long as reading it: they go on a thread of their own.
+void dropElsewhere(std::deque<ReadingLane::Job> jobs)
+{
+    if (!jobs.empty())
+        std::thread([dropped = std::move(jobs)] {}).detach();
+}
+
+}  // namespace
+
+void ReadingLane::stop()
+{
+    std::deque<Job> dropped;
+    {
+        const std::lock_guard guard(shared_->lock);
+        shared_->stopping = true;
+        dropped.swap(shared_->jobs);
+        for (const auto& worker : shared_->workers)
+            worker->cancel->store(true);
+        shared_->wake.notify_all();
+    }
+    dropElsewhere(std::move(dropped));
+}
+
 ReadingLane::~ReadingLane()
 {
+    stop();
     std::unique_lock guard(shared_->lock);
-    shared_->stopping = true;
-    shared_->jobs.clear();
-    for (const auto& worker : shared_->workers)
-        worker->cancel->store(true);
-    shared_->wake.notify_all();
     // A job that heeds its flag ends at once; one stuck in the kernel is left behind.
-    const bool ended = shared_->exited.wait_for(guard, std::chrono::milliseconds(200),
-                                                [&] { return shared_->running == 0; });
+    const bool ended =
+        shared_->exited.wait_for(guard, std::chrono::milliseconds(50), [&] { return shared_->running == 0; });
     if (!ended) {
         for (const auto& worker : shared_->workers) {
             worker->retired = true;
@@ -119,10 +141,14 @@ void ReadingLane::post(Job job)
 
 void ReadingLane::clear()
 {
-    const std::lock_guard guard(shared_->lock);
-    shared_->jobs.clear();
-    for (const auto& worker : shared_->workers)
-        worker->cancel->store(true);
+    std::deque<Job> dropped;
+    {
+        const std::lock_guard guard(shared_->lock);
+        dropped.swap(shared_->jobs);
+        for (const auto& worker : shared_->workers)
+            worker->cancel->store(true);
+    }
+    dropElsewhere(std::move(dropped));
 }
 
 bool ReadingLane::idle() const

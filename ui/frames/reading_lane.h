@@ -27,6 +27,8 @@ public:
     ReadingLane& operator=(const ReadingLane&) = delete;
 
     void post(Job job);
+    // Drops every job and tells the running one to stop; the destructor then waits briefly.
+    void stop();
     // Drops the jobs not yet started and tells the running one to stop early.
     void clear();
     // No job waiting or running (a job left behind on a stuck thread does not count).
