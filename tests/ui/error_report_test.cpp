@@ -159,6 +159,46 @@ TEST(ErrorReport, AfterAReportClosesTheUserGetsTheFirstMove)
     EXPECT_FALSE(window.form().sequencer().Playing());
 }
 
+// Loop on, every frame failing: the failures met while a report is up or the user has the
+// first move come in one report, in the order they failed, each frame named; after it
+// nothing more is shown until the user acts.
+TEST(ErrorReport, AFloodOfFailingFramesCostsTheUserOneMoreOk)
+{
+    using std::chrono::milliseconds;
+    HandClock time;
+    WindowFixture window(time.clock());
+    const std::string broken = "XX not a bitmap";
+    const std::vector<std::string> frames = {window.pathOf("gone0.bmp"), window.writeFile("bad1.bmp", broken),
+                                             window.pathOf("gone2.bmp"), window.writeFile("bad3.bmp", broken),
+                                             window.pathOf("gone4.bmp")};
+    window.form().loadSelection(frames);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.command("Button1");
+    window.dueTick();  // frame 1 fails first, alone
+    EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
+    for (int due = 0; due < 10; ++due)  // two passes while the user has the first move
+        window.dueTick();
+    EXPECT_EQ(reportsOnScreen(), 0);
+    time.advance(milliseconds(1000));
+    window.dueTick();
+
+    QMessageBox* report = ErrorReport::current();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->text(), QString::fromStdString("Cannot open file " + frames[2] +
+                                                     ".\n\n3 more frames could not be shown."));
+    const QStringList listed = report->detailedText().split('\n');
+    const QStringList expected = {QString::fromStdString(frames[3]) + ": Bitmap image is not valid.",
+                                  QString::fromStdString("Cannot open file " + frames[4] + "."),
+                                  QString::fromStdString("Cannot open file " + frames[0] + ".")};
+    EXPECT_EQ(listed, expected);
+    closeErrorReport();
+    window.dueTick();
+    time.advance(milliseconds(1000));
+    for (int due = 0; due < 10; ++due)
+        window.dueTick();
+    EXPECT_EQ(reportsOnScreen(), 0) << "every failure was seen; until the user acts none comes back";
+}
+
 TEST(ErrorReport, LongPathIsElidedInTheMiddleKeepingTheFileNameAndThePeriod)
 {
     WindowFixture window;

@@ -53,6 +53,7 @@ FrameReader::Ticket FrameReader::open(std::string path)
                 return;  // dropped before its turn
         }
         OpenedFrame outcome;
+        outcome.path = path;
         try {
             outcome.file = bmp::FrameFile::open(path);
         } catch (...) {

@@ -14,6 +14,7 @@ namespace flimbrel {
 
 // A frame file opened and its headers read, or why that failed.
 struct OpenedFrame {
+    std::string path;
     std::optional<bmp::FrameFile> file;
     std::exception_ptr failure;
 };

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "ui/frames/frame_image.h"
+#include "ui/report/frame_failure.h"
 #include "ui/window/frame_display.h"
 
 namespace flimbrel {
@@ -45,7 +46,7 @@ void FrameLoader::show(const std::string& path)
 void FrameLoader::accept(OpenedFrame outcome)
 {
     if (outcome.failure)
-        std::rethrow_exception(outcome.failure);
+        throwFrameFailure(outcome.failure, outcome.path);
     bmp::FrameFile file = std::move(*outcome.file);
     clearWanted_ = false;
     // A newer frame replaces one waiting for its conversion; one being converted is older and
@@ -60,16 +61,17 @@ void FrameLoader::accept(OpenedFrame outcome)
     }
     if (!imageTakes(file.width(), file.height())) {
         reader_.dispose(std::move(file));
-        throw cannotHold();
+        throwFrameFailure(std::make_exception_ptr(cannotHold()), outcome.path);
     }
     try {
         file.reserveMemory();
     } catch (...) {
         reader_.dispose(std::move(file));
-        throw cannotHold();
+        throwFrameFailure(std::make_exception_ptr(cannotHold()), outcome.path);
     }
     display_.resizeToFrame(QSize(file.width(), file.height()));
     pending_ = std::move(file);
+    pendingPath_ = std::move(outcome.path);
     conversions_.request();
 }
 
@@ -140,6 +142,7 @@ void FrameLoader::convertNewest()
     if (!display_.isVisible() || window->isMinimized())
         return;
     converting_ = reader_.decode(std::move(*pending_));
+    convertingPath_ = pendingPath_;
     pending_.reset();
 }
 
@@ -167,16 +170,16 @@ void FrameLoader::takeResults()
 
 void FrameLoader::showConverted(DecodedFrame decoded)
 {
-    if (decoded.failure) {
-        reportLate(decoded.failure);
-        return;
+    try {
+        if (decoded.failure)
+            throwFrameFailure(decoded.failure, convertingPath_);
+        std::optional<QImage> image = toImage(std::move(decoded.frame));
+        if (!image)
+            throwFrameFailure(std::make_exception_ptr(cannotHold()), convertingPath_);
+        display_.setPicture(std::move(*image));
+    } catch (...) {
+        reportLate(std::current_exception());
     }
-    std::optional<QImage> image = toImage(std::move(decoded.frame));
-    if (!image) {
-        reportLate(std::make_exception_ptr(cannotHold()));
-        return;
-    }
-    display_.setPicture(std::move(*image));
 }
 
 void FrameLoader::reportLate(std::exception_ptr failure) noexcept

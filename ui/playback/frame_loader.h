@@ -75,7 +75,9 @@ private:
     std::deque<std::pair<FrameReader::Ticket, std::string>> plan_;
     std::optional<FrameReader::Ticket> awaited_;
     std::optional<bmp::FrameFile> pending_;  // opened, memory reserved, not yet converted
+    std::string pendingPath_;
     std::optional<FrameReader::Ticket> converting_;
+    std::string convertingPath_;
     bool clearWanted_ = false;
 };
 
