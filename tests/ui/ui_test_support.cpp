@@ -79,10 +79,15 @@ bool waitWithoutTicks(const std::function<bool()>& done)
 
 void WindowFixture::dueTick()
 {
+    runDueTick();
+    settle();
+}
+
+void WindowFixture::runDueTick()
+{
     if (!waitWithoutTicks([this] { return form_->frameLoader().readAhead(); }))
         ADD_FAILURE() << "the frames due next were never read ahead";
     tickUntilDue(form_->sequencer(), [this] { form_->runTick(); });
-    settle();
 }
 
 void WindowFixture::settle()

@@ -47,6 +47,8 @@ public:
     // Runs tick steps until one due tick has happened (playback must be running), with the
     // frame read ahead as fast storage has it, then lets its frame reach Image1.
     void dueTick();
+    // The same, without waiting for the frame to reach Image1.
+    void runDueTick();
     // Runs the event loop until the frame loader has nothing left to do.
     void settle();
     // Runs a command as the user does: triggers the menu action or clicks the button.
