@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "bmp/frame_memory.h"
@@ -27,7 +28,23 @@ constexpr std::size_t mappedFrom = std::size_t{256} << 10;
 std::mutex spareLock;
 Block* spare = nullptr;
 
-void unmap(Block* block) { ::munmap(block, block->bytes); }
+// Giving back a big frame's pages takes the kernel a while (about 50 ms a GiB here): that is
+// done on a thread of its own, never on the caller's, which may be the window's.
+constexpr std::size_t unmappedElsewhereFrom = std::size_t{64} << 20;
+
+void unmap(Block* block) noexcept
+{
+    const std::size_t bytes = block->bytes;
+    if (bytes >= unmappedElsewhereFrom) {
+        try {
+            std::thread([block, bytes] { ::munmap(block, bytes); }).detach();
+            return;
+        } catch (...) {
+            // No thread to be had: give them back here after all.
+        }
+    }
+    ::munmap(block, bytes);
+}
 
 Block* blockOf(void* pixels) { return static_cast<Block*>(pixels) - 1; }
 
@@ -99,6 +116,12 @@ void markWritten(const Pixels& pixels) noexcept
 {
     if (pixels)
         blockOf(pixels.get())->written = true;
+}
+
+void dropSpare() noexcept
+{
+    if (Block* unused = takeSpare())
+        unmap(unused);
 }
 
 Pixels newPixels(std::size_t count) { return allocatePixels(count, true).pixels; }

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMetaObject>
 
+#include "bmp/frame_memory.h"
+
 #include "ui/frames/frame_image.h"
 #include "ui/report/frame_failure.h"
 #include "ui/window/frame_display.h"
@@ -20,7 +22,12 @@ FrameLoader::FrameLoader(FrameDisplay& display, std::function<void(std::exceptio
     display_.window()->installEventFilter(this);
 }
 
-FrameLoader::~FrameLoader() = default;
+FrameLoader::~FrameLoader()
+{
+    // The window goes: so do the frame's pixels and the spare.
+    display_.forgetPicture();
+    bmp::dropSpare();
+}
 
 void FrameLoader::show(const std::string& path)
 {
@@ -110,6 +117,8 @@ void FrameLoader::clear()
     dropPending();
     dropConversion();
     display_.clear();
+    // Nothing is on its way to the screen: the spare frame (possibly a huge one) may go.
+    bmp::dropSpare();
 }
 
 void FrameLoader::clearUnlessReplaced() { clearWanted_ = true; }
@@ -141,6 +150,17 @@ void FrameLoader::convertNewest()
     const QWidget* window = display_.window();
     if (!display_.isVisible() || window->isMinimized())
         return;
+    const auto bytes = std::uint64_t{4} * static_cast<std::uint64_t>(pending_->width()) *
+                       static_cast<std::uint64_t>(pending_->height());
+    if (bytes >= kHugeFrameBytes) {
+        pending_->releaseMemory();
+        display_.forgetPicture();
+        try {
+            pending_->reserveMemory();
+        } catch (...) {
+            // Taken on the lane, or reported from there.
+        }
+    }
     converting_ = reader_.decode(std::move(*pending_));
     convertingPath_ = pendingPath_;
     pending_.reset();

@@ -31,6 +31,9 @@ class FrameLoader : public QObject {
 public:
     // How many due frames are opened ahead of time.
     static constexpr std::size_t kReadAhead = 8;
+    // Pictures this big are converted into the memory of the one on screen, which is let go
+    // first, rather than beside it: two of them would take more memory than a machine spares.
+    static constexpr std::uint64_t kHugeFrameBytes = std::uint64_t{256} << 20;
 
     // `lateFailure` reports what fails after its due tick: a frame opened late, or rows that
     // could no longer be read.

@@ -29,6 +29,8 @@ QSize FrameDisplay::logicalSize(QSize pixels) const
             static_cast<int>(std::ceil(pixels.height() / ratio))};
 }
 
+void FrameDisplay::forgetPicture() { picture_ = QImage(); }
+
 void FrameDisplay::clear()
 {
     picture_ = QImage();

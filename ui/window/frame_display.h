@@ -24,6 +24,9 @@ public:
     void clear();
     // Takes the size of a frame of `pixels` device pixels, which will be shown soon.
     void resizeToFrame(QSize pixels);
+    // Lets go of the picture without repainting: the screen keeps what was painted last until
+    // the next picture comes (or the window system asks for a repaint meanwhile).
+    void forgetPicture();
 
     const QImage& picture() const { return picture_; }
 
