@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "bench/frame/watchdog.h"
 #include "ui/Unit1.h"
 #include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
@@ -162,27 +163,6 @@ void closeReports()
     }
 }
 
-// The longest the window's thread went without serving a 1 ms timer: how long it was held.
-class Watchdog {
-public:
-    Watchdog()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
-            last_ = now;
-        });
-        timer_.start(1);
-    }
-    double longestMs() const { return longest_; }
-
-private:
-    QTimer timer_;
-    Clock::time_point last_ = Clock::now();
-    double longest_ = 0;
-};
-
 void measure(const Case& c, double seconds)
 {
     QTemporaryDir folder;
@@ -199,7 +179,7 @@ void measure(const Case& c, double seconds)
     form->findChild<QAction*>("Start1")->trigger();
 
     QString reported;
-    std::optional<Watchdog> watchdog(std::in_place);
+    std::optional<flimbrel::bench::Watchdog> watchdog(std::in_place);
     const auto start = Clock::now();
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -1,8 +1,15 @@
-// Measures the real window: ticks handled a second (idle and playing), frames shown a
-// second while playing, resident memory over many due ticks (of one size, or alternating
-// between WIDTH × HEIGHT and half that), and the CPU used while idle.
-// Usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT [SPEED]]]
+// Measures the real window: ticks handled a second (idle and playing), due frames and frames
+// shown a second while playing, the longest the window's thread was held, resident memory over
+// many due ticks (of one size, or alternating between WIDTH × HEIGHT and half that), and the
+// CPU used. While playing, the machine may be made harder: "cold" keeps evicting the frames
+// from the page cache throughout (a process of its own), "busy" keeps one core busy with
+// another process.
+// Usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT [SPEED [cold|busy]]]]
 // It runs on the platform it is given: QT_QPA_PLATFORM=offscreen, or a real X display.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -22,9 +29,11 @@
 
 #include "bench/frame/bench_files.h"
 #include "bench/frame/cpu_time.h"
+#include "bench/frame/watchdog.h"
 #include "core/sequencer.h"
 #include "ui/Unit1.h"
 #include "ui/playback/beat_timer.h"
+#include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
 #include "ui/window/frame_display.h"
 
@@ -64,6 +73,48 @@ std::vector<std::string> writeFrames(const QTemporaryDir& folder, int count, int
     }
     return paths;
 }
+
+// Another process making the machine harder while the window plays; it ends with this one.
+class Hardship {
+public:
+    Hardship(const std::string& kind, const std::vector<std::string>& frames)
+    {
+        if (kind.empty())
+            return;
+        child_ = ::fork();
+        if (child_ != 0)
+            return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (kind == "busy") {
+            volatile unsigned spin = 0;
+            for (;;)
+                spin = spin + 1u;  // NOLINT: a loop the compiler may not drop
+        }
+        // "cold": every frame's pages dropped from the page cache, over and over.
+        for (;;) {
+            for (const std::string& frame : frames) {
+                const int fd = ::open(frame.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                    ::close(fd);
+                }
+            }
+            ::usleep(500);
+        }
+    }
+    ~Hardship()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    Hardship(const Hardship&) = delete;
+    Hardship& operator=(const Hardship&) = delete;
+
+private:
+    pid_t child_ = 0;
+};
 
 void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames, int speed)
 {
@@ -144,21 +195,22 @@ void measureTicks(TForm1& form, double seconds, const char* what)
     application.repaints = 0;
     application.repaintMs = 0;
     application.longestRepaintMs = 0;
+    const std::int64_t conversions0 = form.frameLoader().conversions();
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
+    flimbrel::bench::Watchdog watchdog;
     runFor(seconds);
     form.timer().catchUp();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double ticksPerSecond = static_cast<double>(form.sequencer().TickCount() - ticks0) / wall;
     const double framesPerSecond = static_cast<double>(counter.framesShown() - frames0) / wall;
+    const double dueFramesPerSecond = ticksPerSecond / form.findChild<QSlider*>("TrackBar1")->value();
     std::printf(
-        "%s: %.1f s, %.1f ticks/s handled, %lld beats missed, %.1f frames/s shown "
-        "(%.2f%% of ticks/s / speed), CPU %.2f%% of one core\n",
+        "%s: %.1f s, %.1f ticks/s handled, %lld beats missed, %.1f frames/s due, %.1f frames/s shown "
+        "(%.1f converted), the window's thread held at most %.1f ms, CPU %.2f%% of one core\n",
         what, wall, ticksPerSecond, static_cast<long long>(form.timer().beatsMissed() - missed0),
-        framesPerSecond,
-        ticksPerSecond > 0
-            ? 100.0 * framesPerSecond / (ticksPerSecond / form.findChild<QSlider*>("TrackBar1")->value())
-            : 0.0,
+        form.sequencer().Playing() ? dueFramesPerSecond : 0.0, framesPerSecond,
+        static_cast<double>(form.frameLoader().conversions() - conversions0) / wall, watchdog.longestMs(),
         100.0 * (cpuSeconds() - cpu0) / wall);
     std::printf(
         "  Image1 painted %.1f times a second; window repaints (paint, hand-over to the window system): "
@@ -194,6 +246,7 @@ int main(int argc, char* argv[])
     const int width = argc > 4 ? std::stoi(argv[3]) : 640;
     const int height = argc > 4 ? std::stoi(argv[4]) : 480;
     const int speed = argc > 5 ? std::stoi(argv[5]) : 2;
+    const std::string hardship = argc > 6 ? argv[6] : "";
     // Enough distinct files that the page cache, not a single hot file, serves the frames.
     const int frameCount = width * height > 4'000'000 ? 30 : 60;
     int qtArgc = 1;
@@ -207,10 +260,13 @@ int main(int argc, char* argv[])
     if (mode == "idle") {
         measureTicks(form, seconds, "idle");
     } else if (mode == "playing") {
-        startLoopingPlayback(form, writeFrames(folder, frameCount, width, height), speed);
+        const std::vector<std::string> frames = writeFrames(folder, frameCount, width, height);
+        ::sync();  // only pages written back can be dropped from the cache
+        const Hardship harder(hardship, frames);
+        startLoopingPlayback(form, frames, speed);
         const std::string what = "playing " + std::to_string(frameCount) + " frames " +
                                  std::to_string(width) + "x" + std::to_string(height) + " at speed " +
-                                 std::to_string(speed);
+                                 std::to_string(speed) + (hardship.empty() ? "" : ", " + hardship);
         measureTicks(form, seconds, what.c_str());
     } else if (mode == "qtimer") {
         // The baseline: a plain 1 ms QTimer beside the idle window, ticks counted.

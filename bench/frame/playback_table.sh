@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ticks handled a second while playing, on a real X display (Xvfb), for the frame sizes people
-# use and several speeds; the asked pace is 1000 ticks a second. Prints a Markdown table.
+# use and several speeds (the asked pace is 1000 ticks a second), with the frames shown a
+# second and the whole program's CPU (both of its threads). Prints a Markdown table.
 # Usage: bench/frame/playback_table.sh build/bench/frame/playback_probe [SECONDS]
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x_windows.sh"
@@ -18,10 +19,11 @@ for size in "${sizes[@]}"; do
     out=$("$probe" playing "$seconds" "${size%x*}" "${size#*x}" "$speed")
     echo "$out" >&2
     line=$(grep -m1 'ticks/s handled' <<<"$out")
-    # "..., 997.6 ticks/s handled, ..., CPU 64.20% of one core"
+    # "..., 997.6 ticks/s handled, ..., 55.1 frames/s shown ..., CPU 64.20% of one core"
     ticks=$(sed -E 's/.* ([0-9.]+) ticks\/s handled.*/\1/' <<<"$line")
+    shown=$(sed -E 's/.* ([0-9.]+) frames\/s shown.*/\1/' <<<"$line")
     cpu=$(sed -E 's/.*CPU ([0-9.]+)%.*/\1/' <<<"$line")
-    row="$row $ticks ($cpu% CPU) |"
+    row="$row $ticks ($shown shown, $cpu% CPU) |"
   done
   echo "$row"
 done
