@@ -74,72 +74,74 @@ mode_t modeOf(int flags, va_list arguments)
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// Each looks its real function up by name at each call: a test helper can afford that.
+int openSlowly(const char* name, const char* path, int flags, mode_t mode)
+{
+    if (underSlowFolder(path))
+        beSlow();
+    const auto real = next<int (*)(const char*, int, ...)>(name);
+    return real(path, flags, mode);
+}
+
+int openAtSlowly(const char* name, int dir, const char* path, int flags, mode_t mode)
+{
+    if (underSlowFolder(path))
+        beSlow();
+    const auto real = next<int (*)(int, const char*, int, ...)>(name);
+    return real(dir, path, flags, mode);
+}
+
+ssize_t readAtSlowly(const char* name, int fd, void* buffer, size_t count, off_t offset)
+{
+    if (fdUnderSlowFolder(fd))
+        beSlow();
+    const auto real = next<ssize_t (*)(int, void*, size_t, off_t)>(name);
+    return real(fd, buffer, count, offset);
+}
+
 }  // namespace
+
+// The mode is there only when a file may be made; the real call takes it the same way.
+#define FLIMBREL_MODE_ARGUMENT(flags, mode)       \
+    va_list arguments;                            \
+    va_start(arguments, flags);                   \
+    const mode_t mode = modeOf(flags, arguments); \
+    va_end(arguments)
 
 extern "C" {
 
 int open(const char* path, int flags, ...)
 {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    if (underSlowFolder(path))
-        beSlow();
-    static const auto real = next<int (*)(const char*, int, ...)>("open");
-    return real(path, flags, mode);
+    FLIMBREL_MODE_ARGUMENT(flags, mode);
+    return openSlowly("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
 {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    if (underSlowFolder(path))
-        beSlow();
-    static const auto real = next<int (*)(const char*, int, ...)>("open64");
-    return real(path, flags, mode);
+    FLIMBREL_MODE_ARGUMENT(flags, mode);
+    return openSlowly("open64", path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...)
 {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    if (underSlowFolder(path))
-        beSlow();
-    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
-    return real(dir, path, flags, mode);
+    FLIMBREL_MODE_ARGUMENT(flags, mode);
+    return openAtSlowly("openat", dir, path, flags, mode);
 }
 
 int openat64(int dir, const char* path, int flags, ...)
 {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    if (underSlowFolder(path))
-        beSlow();
-    static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
-    return real(dir, path, flags, mode);
+    FLIMBREL_MODE_ARGUMENT(flags, mode);
+    return openAtSlowly("openat64", dir, path, flags, mode);
 }
 
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
 {
-    if (fdUnderSlowFolder(fd))
-        beSlow();
-    static const auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
-    return real(fd, buffer, count, offset);
+    return readAtSlowly("pread", fd, buffer, count, offset);
 }
 
 ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
 {
-    if (fdUnderSlowFolder(fd))
-        beSlow();
-    static const auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
-    return real(fd, buffer, count, offset);
+    return readAtSlowly("pread64", fd, buffer, count, offset);
 }
 
 ssize_t read(int fd, void* buffer, size_t count)

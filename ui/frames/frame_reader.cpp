@@ -22,6 +22,23 @@ struct FrameReader::Mailbox {
     }
 };
 
+namespace {
+
+// An outcome out of the mailbox, once there is one; taken only once. Call with its lock held.
+template <class Outcome>
+std::optional<Outcome> takeFrom(std::map<FrameReader::Ticket, std::optional<Outcome>>& outcomes,
+                                FrameReader::Ticket ticket)
+{
+    const auto entry = outcomes.find(ticket);
+    if (entry == outcomes.end() || !entry->second)
+        return std::nullopt;
+    std::optional<Outcome> outcome = std::move(entry->second);
+    outcomes.erase(entry);
+    return outcome;
+}
+
+}  // namespace
+
 FrameReader::FrameReader(std::function<void()> resultReady) : mailbox_(std::make_shared<Mailbox>())
 {
     mailbox_->resultReady = std::move(resultReady);
@@ -72,12 +89,7 @@ FrameReader::Ticket FrameReader::open(std::string path)
 std::optional<OpenedFrame> FrameReader::takeOpened(Ticket ticket)
 {
     const std::lock_guard guard(mailbox_->lock);
-    const auto entry = mailbox_->opened.find(ticket);
-    if (entry == mailbox_->opened.end() || !entry->second)
-        return std::nullopt;
-    std::optional<OpenedFrame> outcome = std::move(entry->second);
-    mailbox_->opened.erase(entry);
-    return outcome;
+    return takeFrom(mailbox_->opened, ticket);
 }
 
 void FrameReader::drop(Ticket ticket)
@@ -152,12 +164,7 @@ FrameReader::Ticket FrameReader::decode(bmp::FrameFile file)
 std::optional<DecodedFrame> FrameReader::takeDecoded(Ticket ticket)
 {
     const std::lock_guard guard(mailbox_->lock);
-    const auto entry = mailbox_->decoded.find(ticket);
-    if (entry == mailbox_->decoded.end() || !entry->second)
-        return std::nullopt;
-    std::optional<DecodedFrame> outcome = std::move(entry->second);
-    mailbox_->decoded.erase(entry);
-    return outcome;
+    return takeFrom(mailbox_->decoded, ticket);
 }
 
 void FrameReader::dropDecodes()
