@@ -1,7 +1,8 @@
-// One due tick's cost for a 1920 × 1080 24-bit BMP already in the page cache: our path
-// (open, read, decode, hand to Image1; rows on two threads when the second is free, and on
-// one) beside the floor (read the file, copy a finished frame)
-// and the stock path (QPixmap from the file, set on a QLabel), and, when ffmpeg is installed,
+// One frame's cost for a 1920 × 1080 24-bit BMP already in the page cache: the whole road from
+// file to Image1 (open, read, decode, hand over; rows on two threads when the second is free,
+// and on one), and its first part alone, which the reader does ahead of the due tick (open
+// and read the headers), beside the floor (read the file, copy a finished frame) and the
+// stock path (QPixmap from the file, set on a QLabel), and, when ffmpeg is installed,
 // ffmpeg's single-threaded decode of the same file to a 32-bit format.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ const std::string& framePath()
     return path;
 }
 
-void BM_DueTick(benchmark::State& state)
+void BM_FrameToImage1(benchmark::State& state)
 {
     flimbrel::FrameDisplay image;
     for (auto _ : state)
@@ -49,10 +50,20 @@ void BM_DueTick(benchmark::State& state)
     benchmark::DoNotOptimize(image.picture().constBits());
     state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
 }
-BENCHMARK(BM_DueTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameToImage1)->Unit(benchmark::kMillisecond);
+
+// What the reader does ahead of a due tick: open the file, read and check its headers, close it.
+void BM_OpenAhead(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const flimbrel::bmp::FrameFile file = flimbrel::bmp::FrameFile::open(framePath());
+        benchmark::DoNotOptimize(file.width());
+    }
+}
+BENCHMARK(BM_OpenAhead)->Unit(benchmark::kMicrosecond);
 
 // The same with the rows converted on this thread alone, as when the other core is busy.
-void BM_DueTickOneThread(benchmark::State& state)
+void BM_FrameToImage1OneThread(benchmark::State& state)
 {
     flimbrel::FrameDisplay image;
     for (auto _ : state)
@@ -62,7 +73,7 @@ void BM_DueTickOneThread(benchmark::State& state)
     benchmark::DoNotOptimize(image.picture().constBits());
     state.SetBytesProcessed(state.iterations() * std::int64_t{kWidth} * kHeight * 3);
 }
-BENCHMARK(BM_DueTickOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameToImage1OneThread)->Unit(benchmark::kMillisecond);
 
 // What any path must at least do: read the whole file and write a frame's worth of pixels.
 void BM_Floor(benchmark::State& state)
