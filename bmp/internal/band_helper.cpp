@@ -98,12 +98,20 @@ private:
     std::thread thread_;  // last: it starts once the members it uses exist
 };
 
+// The helper serves one job at a time; the window's frames and the open dialog's preview are
+// decoded on different threads.
+std::mutex helperInUse;
+
 }  // namespace
 
 void runBands(int count, const std::function<void(int)>& work)
 {
     Job job(count, work);
-    Helper::instance().run(job);
+    const std::unique_lock<std::mutex> mine(helperInUse, std::try_to_lock);
+    if (mine.owns_lock())
+        Helper::instance().run(job);
+    else
+        job.takeBands();
     if (job.failure)
         std::rethrow_exception(job.failure);
 }

@@ -9,7 +9,8 @@ namespace flimbrel::bmp {
 // thread is free, so a helper that is slow to wake (the other core busy) costs no waiting
 // beyond the one band it took; every band runs exactly once. Returns when all have run; an
 // exception from any band is thrown here, after the helper has let go of the job.
-// One job at a time: called from one thread only.
+// Safe from several threads at once: while the helper serves one caller's job, another
+// caller runs its bands alone.
 void runBands(int count, const std::function<void(int)>& work);
 
 }  // namespace flimbrel::bmp
