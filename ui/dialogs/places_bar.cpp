@@ -1,6 +1,7 @@
 #include "ui/dialogs/places_bar.h"
 
 #include <QFileIconProvider>
+#include <QResizeEvent>
 #include <QStyle>
 
 #include "ui/dialogs/byte_paths.h"
@@ -18,6 +19,7 @@ PlacesBar::PlacesBar(QWidget* parent) : QListWidget(parent)
 {
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QFileIconProvider icons;
     addPlace(icons.icon(QAbstractFileIconProvider::Computer), texts::kComputer, "/");
     const QByteArray home = homeFolder();
@@ -41,6 +43,18 @@ void PlacesBar::setStartFolder(const QByteArray& folder)
     }
     addPlace(QFileIconProvider().icon(QAbstractFileIconProvider::Folder), QString::fromUtf8(lastPart(folder)),
              folder);
+}
+
+void PlacesBar::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    // Each place as wide as the bar, so a long name is cut short in its middle rather than
+    // widening the list beyond the bar.
+    int height = 0;
+    for (int row = 0; row < count(); ++row) {
+        height = qMax(height, sizeHintForRow(row));
+    }
+    setGridSize(QSize(viewport()->width(), height));
 }
 
 void PlacesBar::addPlace(const QIcon& icon, const QString& caption, const QByteArray& folder)

@@ -18,6 +18,9 @@ public:
 signals:
     void folderPicked(const QByteArray& folder);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void addPlace(const QIcon& icon, const QString& caption, const QByteArray& folder);
 };
