@@ -32,7 +32,7 @@ public:
     // Runs `work` on a new thread, then `deliver` on the owner's thread with its result; with
     // nothing when the work threw or no thread could be had. Exceptions never leave `deliver`.
     template <typename Result>
-    void start(std::function<Result()> work, std::function<void(std::optional<Result>)> deliver)
+    void start(std::function<Result()> work, const std::function<void(std::optional<Result>)>& deliver)
     {
         try {
             std::thread([inbox = inbox_, work = std::move(work), deliver]() {

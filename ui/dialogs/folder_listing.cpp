@@ -20,7 +20,7 @@ FolderEntry entryFor(int folderFd, const dirent& found)
 {
     FolderEntry entry;
     entry.name = QByteArray(found.d_name);
-    struct stat info {};
+    struct stat info = {};
     if (::fstatat(folderFd, found.d_name, &info, 0) != 0) {
         // A broken link, or an entry we may not look at: listed, without size or date.
         entry.isFolder = found.d_type == DT_DIR;
@@ -39,7 +39,7 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
 {
     FolderListing listing;
     listing.folder = folder;
-    struct stat info {};
+    struct stat info = {};
     if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         listing.state = FolderState::NotAFolder;
         return listing;

@@ -36,7 +36,7 @@ PreviewPicture previewOf(bmp::Frame frame, QSize largest)
 
 PreviewPicture readPreview(const QByteArray& path, QSize largest, const FrameReader& read)
 {
-    struct stat info {};
+    struct stat info = {};
     if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return {};
     }
