@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,6 +19,9 @@ struct Frame {
     int height = 0;
     Pixels pixels;  // give them back with releasePixels if they are released from here
 };
+
+// Set from another thread to make a decoding in progress stop early.
+using CancelFlag = std::atomic<bool>;
 
 // Decodes a whole BMP file held in memory. An empty input is a 0 × 0 frame.
 // Throws DecodeError with the text the user reads ("Stream read error",

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 
 #include "core/texts.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/frames/frame_image.h"
 #include "ui/playback/beat_timer.h"
+#include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
 #include "ui/texts.h"
 #include "ui/window/decorated_size.h"
@@ -25,8 +27,9 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
+TForm1::TForm1(QWidget* parent, flimbrel::Clock clock)
+try : QMainWindow(parent), reports_(std::move(clock)),
+    OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     flimbrel::announceFramesAsPictures();
     ui.setupUi(this);
@@ -45,6 +48,9 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     // Keys a control leaves unused pass the client area by: scrolling it from the keyboard
     // would move the controls away under the focus.
     ui.ClientArea->installEventFilter(this);
+    loader_ = std::make_unique<flimbrel::FrameLoader>(*ui.Image1, [this](std::exception_ptr failure) {
+        flimbrel::ErrorReport::guardTick(reports_, [&] { std::rethrow_exception(failure); });
+    });
     connectCommands();
     addShortcuts();
     try {
@@ -80,6 +86,8 @@ void TForm1::connectCommands()
     bind(ui.ResetProgram1, &QAction::triggered, &TForm1::ResetProgram1Click);
     bind(ui.Exit1, &QAction::triggered, &TForm1::Exit1Click);
     bind(ui.About1, &QAction::triggered, &TForm1::About1Click);
+    // Loop decides what comes after the last frame.
+    connect(ui.RadioButton1, &QCheckBox::toggled, this, [this] { planAhead(); });
 }
 
 void TForm1::addShortcuts()
@@ -130,8 +138,10 @@ void TForm1::runTick()
 void TForm1::runCommand(void (TForm1::*handler)())
 {
     reports_.userActed();
-    Timer1->runBetweenTicks(
-        [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
+    Timer1->catchUpBeforeCommand();
+    flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); });
+    planAhead();
+    Timer1->followTicksSeen();
 }
 
 void TForm1::limitScrollAreaToControls()
@@ -165,7 +175,31 @@ void TForm1::Button3Click()
     showLists();
 }
 
-void TForm1::Timer1Timer() { sequencer_.tick(frames_); }
+void TForm1::Timer1Timer()
+{
+    const bool due = sequencer_.nextTickIsDue();
+    inTickStep_ = true;
+    const auto stepEnded = qScopeGuard([this, due] {
+        inTickStep_ = false;
+        loader_->tickStepEnded();
+        if (due)
+            planAhead();
+    });
+    sequencer_.tick(frames_);
+}
+
+void TForm1::planAhead() noexcept
+{
+    try {
+        std::vector<std::string> paths;
+        for (const int index : sequencer_.upcoming(static_cast<int>(flimbrel::FrameLoader::kReadAhead)))
+            if (index < frames_.count())
+                paths.push_back(frames_.pathAt(index));
+        loader_->setUpcoming(paths);
+    } catch (...) {
+        // Reading ahead only saves time: without it each frame is read when due.
+    }
+}
 
 void TForm1::LoadBMPs1Click()
 {
@@ -201,6 +235,12 @@ void TForm1::setProgressPosition(int position) { ui.ProgressBar1->setPosition(po
 
 void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 
-void TForm1::showFrame(const std::string& path) { ui.Image1->setPicture(flimbrel::readFrameImage(path)); }
+void TForm1::showFrame(const std::string& path) { loader_->show(path); }
 
-void TForm1::clearImage() { ui.Image1->clear(); }
+void TForm1::clearImage()
+{
+    if (inTickStep_)
+        loader_->clearUnlessReplaced();
+    else
+        loader_->clear();
+}

@@ -16,6 +16,12 @@ inline constexpr const char* kTimerReadError = "Error reading Timer1.OnTimer: ";
 // A frame the system cannot hold (memory, or a size Qt refuses).
 inline constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
 
+// A report that gathers the failures met while the user could not be told: the first one's
+// text, then how many more frames failed; their list is behind the report's details.
+inline constexpr const char* kOneMoreFailed = "1 more frame could not be shown.";
+inline constexpr const char* kMoreFailed = "%1 more frames could not be shown.";  // count
+inline constexpr const char* kNotListed = "\u2026 and %1 more";                   // count
+
 // The open dialog and its preview.
 inline constexpr const char* kOpenTitle = "Open";
 inline constexpr const char* kBitmapFilter = "Tessark Bitmaps (*.bmp)";

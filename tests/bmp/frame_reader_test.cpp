@@ -183,5 +183,29 @@ TEST(FrameReaderSource, BytesAfterTheImageAreNeverRead)
     }
 }
 
+// Run-length data longer than the reading buffer: codes cut by a buffer's end are carried over,
+// so a file gives the same pixels as the same bytes in memory.
+TEST(FrameReaderSource, RunLengthDataLongerThanTheBufferDecodesAsFromMemory)
+{
+    for (const int bits : {8, 4}) {
+        for (const int skipped : {-1, 3}) {
+            BmpLayout layout;
+            layout.width = 1000;
+            layout.height = 700;
+            layout.bitsPerPixel = bits;
+            layout.storage = Storage::RunLength;
+            layout.palette = samplePalette(1 << bits);
+            layout.skippedIndex = skipped;
+            const std::vector<std::uint32_t> values = sampleValues(1000, 700, std::uint64_t{1} << bits, 9);
+            const Bytes file = writeBmp(layout, values);
+            ASSERT_GT(file.size(), std::size_t{300} << 10) << "more than a buffer of data";
+            ChangingSource source(file, file.size(), file.size());
+            const Frame frame = decodeFrom(source, bestAvailable);
+            EXPECT_EQ(firstDifference(framePixels(frame), expectedPixels(layout, values), 1000), "")
+                << bits << " bits, skipping " << skipped;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace flimbrel::bmp::test

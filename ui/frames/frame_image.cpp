@@ -31,10 +31,21 @@ std::optional<QImage> toImage(bmp::Frame frame)
     return image;
 }
 
+bool imageTakes(int width, int height)
+{
+    // QImage checks the size when it is made over memory of the caller's, and never touches
+    // that memory while being made or destroyed: asking it this way costs nothing and follows
+    // whatever limits the Qt in use has.
+    std::uint32_t standIn = 0;
+    const QImage probe(reinterpret_cast<uchar*>(&standIn), width, height, static_cast<qsizetype>(width) * 4,
+                       QImage::Format_RGB32);
+    return !probe.isNull();
+}
+
+Exception cannotHold() { return Exception(texts::kBitmapNotValid); }
+
 QImage readFrameImage(const std::string& path)
 {
-    // Made only on failure: every due tick comes through here.
-    const auto cannotHold = [] { return Exception(texts::kBitmapNotValid); };
     std::optional<QImage> image;
     try {
         image = toImage(bmp::readFrameFile(path));

@@ -5,27 +5,22 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/beat.h"
+
 class QSocketNotifier;
 
 namespace flimbrel {
 
-// A tick on an absolute beat of a fixed period. A plain 1 ms QTimer restarts its interval from
-// the moment it was served, so every late wake-up is lost time (about 910 ticks a second
-// here). Here the kernel keeps the beat; a tick served late runs once, and beats that passed
-// meanwhile are dropped rather than delivered in a burst.
-//
-// While the owner's ticks have no visible effect (playback stopped: the tick step only
-// counts), waking a thousand times a second would cost more than the work; the source then
-// wakes every kBatchBeats beats and runs the ticks of the beats that passed. It asks the
-// owner after every tick and every command it runs. Commands run through runBetweenTicks(),
-// so no command ever sees a stale count.
+// Wakes the window's thread on the beat and runs the tick steps it owes (see Beat). The
+// kernel keeps the time: a timerfd armed on absolute times of the monotonic clock, watched
+// by the event loop, so a late wake-up loses no beats. A plain 1 ms QTimer restarts its
+// interval from the moment it was served and loses every late wake-up.
 class BeatTimer : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::int64_t kBatchBeats = 25;
-
-    // `ticksSeen` tells whether a tick has a visible effect now.
+    // `ticksSeen` tells whether a tick step has a visible effect now; the timer asks it after
+    // every wake-up and every catchUp(), and wakes for each beat or for each batch accordingly.
     // Throws flimbrel::Exception("Not enough timers available") when no timer can be had.
     BeatTimer(std::chrono::microseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen,
               QObject* parent = nullptr);
@@ -34,31 +29,29 @@ public:
     BeatTimer(const BeatTimer&) = delete;
     BeatTimer& operator=(const BeatTimer&) = delete;
 
-    // Runs a command with the tick count brought up to date; afterwards, as the command
-    // may have started or stopped playback, asks again whether ticks are seen.
-    void runBetweenTicks(const std::function<void()>& command);
-    // Runs the ticks of the beats that passed while batching.
+    // Runs the tick steps owed now.
     void catchUp();
+    // Before a command: while ticks only count, runs the ones owed, so that the command sees
+    // an up-to-date count. While they are seen, the user's command comes first, as input
+    // comes before a timer's message on a busy desktop; the owed ticks follow at once.
+    void catchUpBeforeCommand();
+    // Wakes for each beat or each batch, as ticksSeen says now: call after anything that may
+    // have started or stopped playback.
+    void followTicksSeen();
 
-    std::int64_t beatsMissed() const { return beatsMissed_; }
+    std::int64_t beatsMissed() const { return beat_.missed(); }
 
 private:
     void serve();
-    void followTicksSeen();
-    std::int64_t currentBeat() const;
-    bool arm();
-    bool armAt(std::int64_t beat, std::int64_t everyBeats);
+    bool arm(bool ticksSeen);
 
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> onTick_;
     std::function<bool()> ticksSeen_;
-    std::chrono::nanoseconds period_;
-    std::chrono::nanoseconds start_;  // the time of beat 0 on the monotonic clock
-    std::int64_t nextBeat_ = 1;
-    bool batching_ = false;
+    Beat beat_;
+    bool armedForEveryBeat_ = false;
     bool catchingUp_ = false;
-    std::int64_t beatsMissed_ = 0;
 };
 
 }  // namespace flimbrel

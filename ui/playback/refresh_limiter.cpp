@@ -1,18 +1,19 @@
 #include "ui/playback/refresh_limiter.h"
 
-#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
 namespace flimbrel {
 
-RefreshLimiter::RefreshLimiter(QWidget* widget) : QObject(widget), widget_(widget)
+RefreshLimiter::RefreshLimiter(QWidget* widget) : RefreshLimiter(widget, [widget] { widget->update(); }) {}
+
+RefreshLimiter::RefreshLimiter(QWidget* widget, std::function<void()> action)
+    : QObject(widget), widget_(widget), action_(std::move(action))
 {
     nextRefresh_.setSingleShot(true);
     // A coarse timer may fire a few milliseconds late, letting a refresh go by unused.
     nextRefresh_.setTimerType(Qt::PreciseTimer);
-    connect(&nextRefresh_, &QTimer::timeout, widget_, qOverload<>(&QWidget::update));
-    widget_->installEventFilter(this);
+    connect(&nextRefresh_, &QTimer::timeout, this, &RefreshLimiter::run);
 }
 
 std::chrono::nanoseconds RefreshLimiter::refreshInterval() const
@@ -24,26 +25,29 @@ std::chrono::nanoseconds RefreshLimiter::refreshInterval() const
     return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
 }
 
+void RefreshLimiter::run()
+{
+    sinceRun_.start();
+    action_();
+}
+
 void RefreshLimiter::request()
 {
-    // The repaint already waiting will draw the newest state.
+    // The run already waiting will work on the newest state.
     if (nextRefresh_.isActive())
         return;
     const std::chrono::nanoseconds interval = refreshInterval();
-    const std::chrono::nanoseconds since(sincePaint_.isValid() ? sincePaint_.nsecsElapsed()
-                                                               : interval.count());
+    if (interval.count() == 0) {
+        // Folded into the next pass of the event loop.
+        nextRefresh_.start(0);
+        return;
+    }
+    const std::chrono::nanoseconds since(sinceRun_.isValid() ? sinceRun_.nsecsElapsed() : interval.count());
     if (since >= interval) {
-        widget_->update();
+        run();
         return;
     }
     nextRefresh_.start(std::chrono::ceil<std::chrono::milliseconds>(interval - since));
-}
-
-bool RefreshLimiter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == widget_ && event->type() == QEvent::Paint)
-        sincePaint_.start();
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace flimbrel

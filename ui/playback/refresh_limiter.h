@@ -4,32 +4,34 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
 namespace flimbrel {
 
-// Repaints a widget at most once per screen refresh. A screen shows no more than its refresh
-// rate, and each repaint of a big picture costs a copy into the backing store and a trip to the
-// window system; the paint draws whatever the widget holds then, so requests between two
-// refreshes fold into one repaint of the newest state. Where the platform tells no refresh
-// rate, the event loop's own folding of updates (one repaint a pass) is all there is.
+// Runs an action for a widget at most once per refresh of the screen it is on: repainting it,
+// or preparing the next picture for it. A screen shows no more than its refresh rate, and each
+// repaint of a big picture costs a copy into the backing store and a trip to the window
+// system; the action works on whatever is newest when it runs, so requests between two
+// refreshes fold into one. Where the platform tells no refresh rate, requests are folded into
+// one per pass of the event loop.
 class RefreshLimiter : public QObject {
 public:
+    // Repaints the widget.
     explicit RefreshLimiter(QWidget* widget);
+    RefreshLimiter(QWidget* widget, std::function<void()> action);
 
-    // In place of the widget's update().
     void request();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void run();
     std::chrono::nanoseconds refreshInterval() const;
 
     QWidget* widget_;
+    std::function<void()> action_;
     QTimer nextRefresh_;
-    QElapsedTimer sincePaint_;
+    QElapsedTimer sinceRun_;
 };
 
 }  // namespace flimbrel

@@ -14,7 +14,9 @@
 #include <string>
 
 #include "core/texts.h"
+#include "ui/report/frame_failure.h"
 #include "ui/report/report_scheduler.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -36,19 +38,48 @@ void cancelMouseCapture()
     }
 }
 
-// The message of the exception being handled, or nothing for the silent kind.
-std::optional<std::string> currentMessage()
+// The message of the exception being handled and the frame it is about, or nothing for the
+// silent kind.
+std::optional<TickFailure> currentFailure()
 {
     try {
         throw;
     } catch (const EAbort&) {
         return std::nullopt;
+    } catch (const FrameFailure& error) {
+        return TickFailure{error.message(), error.frame()};
     } catch (const Exception& error) {
-        return error.message();
+        return TickFailure{error.message(), {}};
     } catch (...) {
         // Not the program's own: its text was never written for the user.
-        return std::string();
+        return TickFailure{};
     }
+}
+
+// One line of a gathered report's list: the failure's text, with the frame's path in front
+// when the text does not name it already.
+QString lineFor(const TickFailure& failure)
+{
+    const QString text = QString::fromStdString(failure.text);
+    if (failure.frame.empty() || failure.text.find(failure.frame) != std::string::npos)
+        return text;
+    return QString::fromStdString(failure.frame) + QStringLiteral(": ") + text;
+}
+
+QString summaryOf(const GatheredFailures& failures)
+{
+    const std::size_t more = failures.more.size() + failures.notListed;
+    return more == 1 ? QString(texts::kOneMoreFailed) : QString(texts::kMoreFailed).arg(more);
+}
+
+QString listOf(const GatheredFailures& failures)
+{
+    QStringList lines;
+    for (const TickFailure& failure : failures.more)
+        lines << lineFor(failure);
+    if (failures.notListed > 0)
+        lines << QString(texts::kNotListed).arg(failures.notListed);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The widest a word may be: Qt's message box wraps its text to about this width, but cannot
@@ -113,46 +144,42 @@ void ErrorReport::report(bool wait) noexcept
 {
     try {
         cancelMouseCapture();
-        const std::optional<std::string> message = currentMessage();
+        const std::optional<TickFailure> failure = currentFailure();
         // Due ticks keep failing while a report is up; one report is enough.
-        if (!message || openReport)
+        if (!failure || openReport)
             return;
-        show(textFor(*message), wait);
+        show(textFor(failure->text), {}, wait);
     } catch (...) {
         // Out of memory while reporting: nothing sensible is left to show.
     }
 }
 
-void ErrorReport::reportCurrentTickError(ReportScheduler& pacing) noexcept
+void ErrorReport::tickEnded(ReportScheduler& pacing, bool failed) noexcept
 {
     try {
-        const std::optional<std::string> message = currentMessage();
-        if (!message)
-            return;
-        const QString text = textFor(*message);
-        // A failure that is not shown leaves the user's drag alone.
-        if (!pacing.showTickError(text.toStdString(), ReportScheduler::Clock::now(), openReport != nullptr))
+        std::optional<TickFailure> failure;
+        if (failed) {
+            failure = currentFailure();
+            if (failure)
+                failure->text = textFor(failure->text).toStdString();
+        }
+        const auto gathered =
+            pacing.afterTick(failure ? &*failure : nullptr, pacing.now(), openReport != nullptr);
+        // Nothing shown leaves the user's drag alone.
+        if (!gathered)
             return;
         cancelMouseCapture();
-        show(text, false);
+        const QString first = QString::fromStdString(gathered->first.text);
+        if (gathered->more.empty() && gathered->notListed == 0)
+            show(first, {}, false);
+        else
+            show(first + QStringLiteral("\n\n") + summaryOf(*gathered), listOf(*gathered), false);
     } catch (...) {
         // Out of memory while reporting: nothing sensible is left to show.
     }
 }
 
-void ErrorReport::showKeptTickError(ReportScheduler& pacing) noexcept
-{
-    try {
-        if (const auto text = pacing.takeKept(ReportScheduler::Clock::now(), openReport != nullptr)) {
-            cancelMouseCapture();
-            show(QString::fromStdString(*text), false);
-        }
-    } catch (...) {
-        // Out of memory while reporting: nothing sensible is left to show.
-    }
-}
-
-void ErrorReport::show(const QString& text, bool wait)
+void ErrorReport::show(const QString& text, const QString& details, bool wait)
 {
     QWidget* parent = QApplication::activeWindow();
     auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::applicationName(), QString(),
@@ -162,6 +189,9 @@ void ErrorReport::show(const QString& text, bool wait)
     box->button(QMessageBox::Ok)->setIcon(QIcon());  // plain, like the About box's OK
     box->setTextFormat(Qt::PlainText);               // a file name may hold "<" and "&"
     box->setText(fitToWidth(text, QFontMetrics(box->font()), widestWord(parent)));
+    // The list of frames that failed, in a box of its own that scrolls.
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     openReport = box;
     if (wait)
         box->exec();

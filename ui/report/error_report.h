@@ -25,18 +25,18 @@ public:
         }
     }
 
-    // Runs a tick step; what it throws is shown only when `pacing` lets it. A failure kept
-    // for later is shown by a later tick step.
+    // Runs a tick step; what it throws is shown when `pacing` lets it, together with the
+    // failures gathered while it did not.
     template <class Handler>
     static void guardTick(ReportScheduler& pacing, Handler&& handler) noexcept
     {
         try {
             handler();
         } catch (...) {
-            reportCurrentTickError(pacing);
+            tickEnded(pacing, true);
             return;
         }
-        showKeptTickError(pacing);
+        tickEnded(pacing, false);
     }
 
     // Shows the exception being handled without waiting; call only inside a catch block.
@@ -53,9 +53,9 @@ public:
 
 private:
     static void report(bool wait) noexcept;
-    static void reportCurrentTickError(ReportScheduler& pacing) noexcept;
-    static void showKeptTickError(ReportScheduler& pacing) noexcept;
-    static void show(const QString& text, bool wait);
+    // `failed`: called inside the catch block of the tick's failure.
+    static void tickEnded(ReportScheduler& pacing, bool failed) noexcept;
+    static void show(const QString& text, const QString& details, bool wait);
 };
 
 }  // namespace flimbrel

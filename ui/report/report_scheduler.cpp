@@ -7,10 +7,12 @@ void ReportScheduler::userActed()
     shown_.clear();
     // What failed before the command may not fail after it (Stop, a new list); what still
     // fails is met again at its next due tick.
-    kept_.clear();
+    gathered_.clear();
+    gatheredSet_.clear();
+    notListed_ = 0;
 }
 
-bool ReportScheduler::paused(Clock::time_point now, bool reportOpen)
+bool ReportScheduler::paused(TimePoint now, bool reportOpen)
 {
     if (reportOpen_ && !reportOpen)
         quietUntil_ = now + kUserFirst;
@@ -18,32 +20,26 @@ bool ReportScheduler::paused(Clock::time_point now, bool reportOpen)
     return reportOpen || now < quietUntil_;
 }
 
-std::string ReportScheduler::markShown(std::string text)
-{
-    kept_.erase(text);
-    shown_.insert(text);
-    reportOpen_ = true;
-    return text;
-}
-
-bool ReportScheduler::showTickError(const std::string& text, Clock::time_point now, bool reportOpen)
+std::optional<GatheredFailures> ReportScheduler::afterTick(const TickFailure* failure, TimePoint now,
+                                                           bool reportOpen)
 {
     const bool mustWait = paused(now, reportOpen);
-    if (shown_.count(text) != 0)
-        return false;
-    if (mustWait) {
-        kept_.insert(text);
-        return false;
+    if (failure != nullptr && shown_.count(*failure) == 0 && gatheredSet_.insert(*failure).second) {
+        if (gathered_.size() < kMostListed)
+            gathered_.push_back(*failure);
+        else
+            ++notListed_;
     }
-    markShown(text);
-    return true;
-}
-
-std::optional<std::string> ReportScheduler::takeKept(Clock::time_point now, bool reportOpen)
-{
-    if (paused(now, reportOpen) || kept_.empty())
+    if (mustWait || gathered_.empty())
         return std::nullopt;
-    return markShown(*kept_.begin());
+    GatheredFailures report{gathered_.front(), {}, notListed_};
+    report.more.assign(gathered_.begin() + 1, gathered_.end());
+    shown_.merge(gatheredSet_);
+    gatheredSet_.clear();
+    gathered_.clear();
+    notListed_ = 0;
+    reportOpen_ = true;
+    return report;
 }
 
 }  // namespace flimbrel

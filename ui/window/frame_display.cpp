@@ -9,19 +9,27 @@ FrameDisplay::FrameDisplay(QWidget* parent) : QWidget(parent) {}
 
 void FrameDisplay::setPicture(QImage picture)
 {
-    if (!picture.isNull() && logicalSize(picture) != size())
-        resize(logicalSize(picture));
+    if (!picture.isNull())
+        resizeToFrame(picture.size());
     picture_ = std::move(picture);
     repaints_.request();
 }
 
-QSize FrameDisplay::logicalSize(const QImage& picture) const
+void FrameDisplay::resizeToFrame(QSize pixels)
+{
+    if (logicalSize(pixels) != size())
+        resize(logicalSize(pixels));
+}
+
+QSize FrameDisplay::logicalSize(QSize pixels) const
 {
     // The desktop scales logical units; a frame covers its own count of device pixels.
     const qreal ratio = devicePixelRatioF();
-    return {static_cast<int>(std::ceil(picture.width() / ratio)),
-            static_cast<int>(std::ceil(picture.height() / ratio))};
+    return {static_cast<int>(std::ceil(pixels.width() / ratio)),
+            static_cast<int>(std::ceil(pixels.height() / ratio))};
 }
+
+void FrameDisplay::forgetPicture() { picture_ = QImage(); }
 
 void FrameDisplay::clear()
 {

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "bmp/decode_error.h"
+#include "error/exception.h"
 
 namespace flimbrel::bmp {
+
+// The decoder's texts, word for word as the user reads them.
+
+// The file cannot be opened or is not a regular file.
+inline Exception cannotOpen(const std::string& path) { return Exception("Cannot open file " + path); }
 
 // The file ends inside a structure its header says is there.
 inline DecodeError streamReadError() { return {DecodeError::Kind::BadFile, "Stream read error"}; }
