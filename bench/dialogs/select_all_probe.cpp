@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -105,6 +106,11 @@ void measure(const Case& c)
     QApplication::processEvents();
     const qint64 selectMs = timer.restart();
 
+    // A click on the Size header with every file selected: sorted, the same files selected again.
+    list->header()->setSortIndicator(flimbrel::FolderModel::SizeColumn, Qt::DescendingOrder);
+    QApplication::processEvents();
+    const qint64 sortMs = timer.restart();
+
     window.accept();
     const qint64 openMs = timer.restart();
     // What the main window is handed: every chosen file as a full path.
@@ -113,12 +119,12 @@ void measure(const Case& c)
     std::printf(
         "%6d files, names of %3d characters: listed in %5lld ms, the window's thread held at most "
         "%4lld ms; select-all %5lld ms (%lld rows selected, name box %lld chars); Open %lld ms, %zu "
-        "files chosen, their full paths made in %lld ms\n",
+        "files chosen, their full paths made in %lld ms; sorting by size with all selected %lld ms\n",
         c.files, c.nameLength, static_cast<long long>(listMs), static_cast<long long>(held),
         static_cast<long long>(selectMs),
         static_cast<long long>(list->selectionModel()->selectedRows().size()),
         static_cast<long long>(window.nameEdit()->text().size()), static_cast<long long>(openMs), paths,
-        static_cast<long long>(pathsMs));
+        static_cast<long long>(pathsMs), static_cast<long long>(sortMs));
     std::fflush(stdout);
 }
 

@@ -798,12 +798,19 @@ private slots:
             QVERIFY(QFile::remove(live.filePath("B.bmp")));
             WAIT_COMPARE(listedFiles(window), QStringList({"A.bmp", "AA.bmp", "C.bmp"}));
             QCOMPARE(nameBox(window)->text(), "\"C.bmp\" \"A.bmp\"");
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 2);
+            // A chosen file that goes leaves the name box; the others keep their order.
+            QVERIFY(QFile::copy(path("B.bmp"), live.filePath("D.bmp")));
+            clickEntry(window, "D.bmp", Qt::ControlModifier);
+            QVERIFY(QFile::remove(live.filePath("C.bmp")));
+            WAIT_COMPARE(listedFiles(window), QStringList({"A.bmp", "AA.bmp", "D.bmp"}));
+            QCOMPARE(nameBox(window)->text(), "\"A.bmp\" \"D.bmp\"");
             clickOpen(window);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
         QVERIFY(chosen);
-        QCOMPARE(*chosen, toStd({live.filePath("C.bmp"), live.filePath("A.bmp")}));
+        QCOMPARE(*chosen, toStd({live.filePath("A.bmp"), live.filePath("D.bmp")}));
     }
 
     void nameThatIsNotUtf8IsListedChosenAndReopenedByItsBytes()
@@ -867,6 +874,45 @@ private slots:
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void headerClickSortsKeepingFoldersFirstAndTheSelection()
+    {
+        QTemporaryDir sorted;
+        flimbrel::testing::writeBytes(sorted.filePath("a.bmp"), QByteArray(30, 'x'));
+        flimbrel::testing::writeBytes(sorted.filePath("b.bmp"), QByteArray(10, 'x'));
+        flimbrel::testing::writeBytes(sorted.filePath("c.bmp"), QByteArray(20, 'x'));
+        QVERIFY(QDir(sorted.path()).mkdir("z folder"));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(sorted.path()));
+            clickEntry(window, "c.bmp");
+            clickEntry(window, "a.bmp", Qt::ControlModifier);
+            QHeaderView& header = *window.fileList()->header();
+            const auto clickHeader = [&](int column) {
+                QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                                  QPoint(header.sectionViewportPosition(column) + 5, header.height() / 2));
+            };
+            clickHeader(FolderModel::SizeColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "b.bmp", "c.bmp", "a.bmp"}));
+            clickHeader(FolderModel::SizeColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "a.bmp", "c.bmp", "b.bmp"}));
+            clickHeader(FolderModel::NameColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "a.bmp", "b.bmp", "c.bmp"}));
+            clickHeader(FolderModel::NameColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "c.bmp", "b.bmp", "a.bmp"}));
+            // The same files stay selected, named in the order they were clicked.
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 2);
+            QCOMPARE(nameBox(window)->text(), "\"c.bmp\" \"a.bmp\"");
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, toStd({sorted.filePath("c.bmp"), sorted.filePath("a.bmp")}));
     }
 
     void clickedFilesAreChosenByTheirRealNames_data()

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QMimeDatabase>
+#include <algorithm>
 #include <utility>
 
 #include "ui/texts.h"
@@ -55,6 +56,15 @@ void FolderModel::setFilter(const NameFilter& filter)
     endResetModel();
 }
 
+void FolderModel::sortBy(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    showMatchingEntries();
+    endResetModel();
+}
+
 void FolderModel::showMatchingEntries()
 {
     shown_.clear();
@@ -64,6 +74,49 @@ void FolderModel::showMatchingEntries()
             shown_.push_back(static_cast<int>(i));
         }
     }
+    sortShown();
+}
+
+void FolderModel::sortShown()
+{
+    if (sortColumn_ == NameColumn && sortOrder_ == Qt::AscendingOrder) {
+        return;  // the listing thread's order
+    }
+    // The types are worked out once, not at every comparison.
+    std::vector<QString> types;
+    if (sortColumn_ == TypeColumn) {
+        types.resize(entries_.size());
+        for (const int index : shown_) {
+            types[static_cast<std::size_t>(index)] = typeOf(entries_[static_cast<std::size_t>(index)]);
+        }
+    }
+    const auto compare = [&](int a, int b) {
+        const FolderEntry& left = entries_[static_cast<std::size_t>(a)];
+        const FolderEntry& right = entries_[static_cast<std::size_t>(b)];
+        switch (sortColumn_) {
+            case SizeColumn:
+                return left.size < right.size ? -1 : (left.size > right.size ? 1 : 0);
+            case TypeColumn:
+                return QString::compare(types[static_cast<std::size_t>(a)],
+                                        types[static_cast<std::size_t>(b)], Qt::CaseInsensitive);
+            case DateColumn:
+                return left.modifiedMs < right.modifiedMs ? -1 : (left.modifiedMs > right.modifiedMs ? 1 : 0);
+            default:
+                return 0;
+        }
+    };
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    std::sort(shown_.begin(), shown_.end(), [&](int a, int b) {
+        const bool aFolder = entries_[static_cast<std::size_t>(a)].isFolder;
+        if (aFolder != entries_[static_cast<std::size_t>(b)].isFolder) {
+            return aFolder;
+        }
+        int order = compare(a, b);
+        if (order == 0) {
+            order = a < b ? -1 : (a > b ? 1 : 0);  // by name: entries_ is in natural order
+        }
+        return descending ? order > 0 : order < 0;
+    });
 }
 
 const FolderEntry& FolderModel::entry(int row) const

@@ -29,6 +29,9 @@ public:
     // Shows what was read.
     void setListing(FolderListing listing);
     void setFilter(const NameFilter& filter);
+    // Orders the list by a column, folders always first. By name is the listing's own order;
+    // entries that tie go by name, in the same direction.
+    void sortBy(int column, Qt::SortOrder order);
 
     const QByteArray& folder() const { return folder_; }
     FolderState state() const { return state_; }
@@ -49,6 +52,7 @@ public:
 
 private:
     void showMatchingEntries();
+    void sortShown();
     QString typeOf(const FolderEntry& entry) const;
 
     QByteArray folder_;
@@ -56,6 +60,8 @@ private:
     std::vector<FolderEntry> entries_;
     std::vector<int> shown_;  // the entries on the list, by their place in entries_
     NameFilter filter_;
+    int sortColumn_ = NameColumn;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QIcon folderIcon_;
     QIcon fileIcon_;
     QLocale locale_ = QLocale::system();

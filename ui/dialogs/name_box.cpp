@@ -72,11 +72,35 @@ void NameBox::clearUnlessTyped()
 void NameBox::selectionChanged()
 {
     if (following_) {
-        followSelection();
+        writeSelection();
     }
 }
 
-void NameBox::followSelection()
+void NameBox::dropUnlisted()
+{
+    if (!showsSelection()) {
+        return;
+    }
+    const std::vector<int> rows = model_.rowsOf(writtenNames_);
+    std::vector<QByteArray> listed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] >= 0) {
+            listed.push_back(writtenNames_[i]);
+        }
+    }
+    if (listed.size() == writtenNames_.size()) {
+        return;
+    }
+    if (listed.empty()) {
+        edit_->clear();
+        written_.clear();
+        writtenNames_.clear();
+        return;
+    }
+    write(writtenFolder_, std::move(listed));
+}
+
+void NameBox::writeSelection()
 {
     std::vector<QByteArray> names;
     for (const int row : rowsInSelectionOrder(selection_->selection(), model_.rowCount())) {

@@ -36,8 +36,9 @@ public:
     void clearUnlessTyped();
     // While off, changes of the selection leave the box alone.
     void setFollowing(bool following) { following_ = following; }
-    // Writes the selection's files into the box now.
-    void followSelection();
+    // After the list was read again or sorted: names that are no longer listed are dropped
+    // from what the box shows; the others keep their order.
+    void dropUnlisted();
 
 signals:
     // The box has followed a change of the selection (left as it was when the selection
@@ -46,6 +47,7 @@ signals:
 
 private:
     void selectionChanged();
+    void writeSelection();
     void write(const QByteArray& folder, std::vector<QByteArray> names);
 
     QLineEdit* edit_;

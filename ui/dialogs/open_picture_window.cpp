@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -88,6 +89,10 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     up_->setToolTip(texts::kParentFolder);
     up_->setAutoRaise(true);
     list_->setModel(model_);
+    // A click on a column's header sorts by it; the model sorts, keeping folders first.
+    list_->header()->setSectionsClickable(true);
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setSortIndicator(FolderModel::NameColumn, Qt::AscendingOrder);
     // The name box holds the whole selection; QLineEdit's default cap of 32767 characters
     // would silently cut a long typed list short.
     nameEdit_->setMaxLength(std::numeric_limits<int>::max());
@@ -170,6 +175,10 @@ void OpenPictureWindow::connectParts()
     connect(fileType_, &QComboBox::activated, this,
             [this] { model_->setFilter(NameFilter::ofFilterEntry(fileType_->currentText())); });
     connect(watch_, &FolderWatch::changed, this, &OpenPictureWindow::refresh);
+    connect(list_->header(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                keepSelectionWhile([&] { model_->sortBy(column, order); }, Scroll::ToCurrent);
+            });
     connect(&noticeDelay_, &QTimer::timeout, this, &OpenPictureWindow::updateNotice);
 }
 
@@ -259,7 +268,7 @@ void OpenPictureWindow::takeListing(FolderListing listing)
     }
     watch_->follow(listing.watch);
     if (request == Request::Refresh) {
-        showListingKeepingSelection(std::move(listing));
+        keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Scroll::Kept);
     } else {
         model_->setListing(std::move(listing));
         selectFileToSelect();
@@ -271,7 +280,7 @@ void OpenPictureWindow::takeListing(FolderListing listing)
     }
 }
 
-void OpenPictureWindow::showListingKeepingSelection(FolderListing listing)
+void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, Scroll scroll)
 {
     QItemSelectionModel& selection = *list_->selectionModel();
     std::vector<QByteArray> selected;
@@ -281,23 +290,31 @@ void OpenPictureWindow::showListingKeepingSelection(FolderListing listing)
     const QByteArray current =
         list_->currentIndex().isValid() ? model_->entry(list_->currentIndex()).name : QByteArray();
     const int scrolled = list_->verticalScrollBar()->value();
-    const bool boxFollows = nameBox_->showsSelection();
 
+    // The name box keeps what it shows (the order the files were picked in) rather than
+    // reading the selection made again below.
     nameBox_->setFollowing(false);
-    model_->setListing(std::move(listing));
+    change();
+    // Selected again by name, in as few ranges as the rows allow: a selection of many small
+    // ranges costs the view time by the square of their number.
     std::vector<int> rows = model_->rowsOf(selected);
     std::erase(rows, -1);
+    std::sort(rows.begin(), rows.end());
     selection.select(selectionOfRows(rows, *model_), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QModelIndex kept;
     if (!current.isEmpty()) {
         if (const int row = model_->rowsOf({current}).front(); row >= 0) {
-            selection.setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+            kept = model_->index(row, 0);
+            selection.setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
         }
     }
     nameBox_->setFollowing(true);
-    if (boxFollows) {
-        nameBox_->followSelection();  // files that went are no longer named
+    nameBox_->dropUnlisted();
+    if (scroll == Scroll::ToCurrent && kept.isValid()) {
+        list_->scrollTo(kept);
+    } else {
+        list_->verticalScrollBar()->setValue(scrolled);
     }
-    list_->verticalScrollBar()->setValue(scrolled);
 }
 
 void OpenPictureWindow::selectFileToSelect()

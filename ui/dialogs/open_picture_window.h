@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/dialogs/chosen_files.h"
@@ -94,7 +95,10 @@ private:
     void enter(const QByteArray& folder, bool remember);
     void refresh();
     void takeListing(FolderListing listing);
-    void showListingKeepingSelection(FolderListing listing);
+    enum class Scroll : std::uint8_t { Kept, ToCurrent };
+    // Makes a change that resets the list (a new listing of the folder, another order) and
+    // selects the same files again.
+    void keepSelectionWhile(const std::function<void()>& change, Scroll scroll);
     void selectFileToSelect();
     void currentChanged(const QModelIndex& current);
     void activate(const QModelIndex& index);
