@@ -23,7 +23,23 @@ inline constexpr const char* kMoreFailed = "%1 more frames could not be shown.";
 inline constexpr const char* kNotListed = "\u2026 and %1 more";                   // count
 
 // The open dialog and its preview.
+inline constexpr const char* kOpenTitle = "Open";
 inline constexpr const char* kBitmapFilter = "Tessark Bitmaps (*.bmp)";
+inline constexpr const char* kLookIn = "Look &in:";
+inline constexpr const char* kFileName = "File &name:";
+inline constexpr const char* kFilesOfType = "Files of type:";
+inline constexpr const char* kBack = "Back";
+inline constexpr const char* kParentFolder = "Parent Directory";
+inline constexpr const char* kComputer = "Computer";  // the places entry for the root folder
+inline constexpr const char* kNameColumn = "Name";
+inline constexpr const char* kSizeColumn = "Size";
+inline constexpr const char* kTypeColumn = "Type";
+inline constexpr const char* kDateColumn = "Date Modified";
+inline constexpr const char* kFolderType = "Folder";
+inline constexpr const char* kLoadingFolder = "Loading\u2026";
+inline constexpr const char* kUnreadableFolder = "This folder cannot be read.";
+// After the first names of a long selection in the name box: how many more there are.
+inline constexpr const char* kMoreNames = " \u2026 and %1 more";
 inline constexpr const char* kPictureLabel = "Picture:";
 inline constexpr const char* kPictureSize = " (%1x%2)";  // width, height
 inline constexpr const char* kNoPicture = "(None)";

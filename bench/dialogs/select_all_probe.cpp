@@ -1,26 +1,46 @@
-// Times select-all (Ctrl+A in the file view) of the open dialog in a folder of many frames,
-// then Open on that selection.
-// Usage: select_all_probe [files...]   (run with QT_QPA_PLATFORM=offscreen; default 20000 100000)
+// Lists a folder of many frames in the open dialog, then times select-all (Ctrl+A in the list)
+// and Open on that selection. While the folder is listed it also measures the longest time the
+// window's thread was held at a stretch (the longest gap between ticks of a 1 ms timer).
+// Usage: select_all_probe [FILES[:NAME_LENGTH]]...   (run with QT_QPA_PLATFORM=offscreen)
+// Default: 20000 100000 100000:240 (names of 15 characters unless given).
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/dialogs/picture_file_dialog.h"
+#include "ui/dialogs/file_list_view.h"
+#include "ui/dialogs/folder_model.h"
+#include "ui/dialogs/open_picture_window.h"
 
 namespace {
 
-void writeEmptyFrames(const QString& folder, int count)
+struct Case {
+    int files = 0;
+    int nameLength = 15;  // "frame_000000.bmp" less one: the shortest that numbers 100,000 files
+};
+
+// Names of the given length that differ only near their end, the hardest to sort and compare.
+QString nameOf(int i, int length)
 {
-    for (int i = 0; i < count; ++i) {
-        QFile file(QString("%1/frame_%2.bmp").arg(folder).arg(i, 6, 10, QChar('0')));
+    const QString tail = QString("%1.bmp").arg(i, 6, 10, QChar('0'));
+    QString name = QString("frame ").repeated(length / 6 + 1).left(std::max(0, length - int(tail.size())));
+    return name + tail;
+}
+
+void writeEmptyFrames(const QString& folder, const Case& c)
+{
+    for (int i = 0; i < c.files; ++i) {
+        QFile file(folder + '/' + nameOf(i, c.nameLength));
         if (!file.open(QIODevice::WriteOnly)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             std::exit(1);
@@ -28,59 +48,83 @@ void writeEmptyFrames(const QString& folder, int count)
     }
 }
 
-// Lets the event loop run until the dialog's model lists the whole folder and has gathered
-// what it shows of each file (a user presses Ctrl+A once the list is there).
-void waitForFolder(QFileSystemModel& model, const QString& folder, int count)
+// Runs the event loop until `done`, and says how long the window's thread was held at most.
+template <typename Done>
+qint64 runUntil(Done done)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (model.rowCount(model.index(folder)) < count) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (waited.elapsed() > 300000) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) {
+            loop.quit();
+        } else if (clock.elapsed() > 600000) {
             std::fprintf(stderr, "the folder never finished loading\n");
             std::exit(1);
         }
-    }
-    QElapsedTimer settling;
-    settling.start();
-    while (settling.elapsed() < 2000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    });
+    beat.start();
+    check.start();
+    loop.exec();
+    return std::max(longest, clock.elapsed() - last);
 }
 
-void measure(int count)
+void measure(const Case& c)
 {
     QTemporaryDir folder;
-    writeEmptyFrames(folder.path(), count);
+    writeEmptyFrames(folder.path(), c);
 
-    flimbrel::PictureFileDialog dialog(nullptr, nullptr);
-    dialog.setDirectory(folder.path());
-    dialog.show();
-    auto* view = dialog.findChild<QAbstractItemView*>(dialog.viewMode() == QFileDialog::List ? "listView"
-                                                                                             : "treeView");
-    auto* model = qobject_cast<QFileSystemModel*>(view->model());
-    waitForFolder(*model, folder.path(), count);
-    view->setFocus();
+    flimbrel::OpenPictureWindow window(nullptr, QGuiApplication::primaryScreen());
+    window.show();
     QApplication::processEvents();
-
     QElapsedTimer timer;
     timer.start();
+    window.goTo(QFile::encodeName(folder.path()));
+    const qint64 held = runUntil([&] { return window.folderModel().rowCount() == c.files; });
+    const qint64 listMs = timer.elapsed();
+    // Let the list paint its first rows, as the user would see them before pressing Ctrl+A.
+    runUntil([&] { return timer.elapsed() > listMs + 300; });
+
+    flimbrel::FileListView* list = window.fileList();
+    list->setFocus();
+    timer.restart();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "a");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, "a");
-    QApplication::sendEvent(view, &press);
-    QApplication::sendEvent(view, &release);
+    QApplication::sendEvent(list, &press);
+    QApplication::sendEvent(list, &release);
     QApplication::processEvents();
     const qint64 selectMs = timer.restart();
 
-    dialog.accept();
-    const qint64 openMs = timer.elapsed();
+    // A click on the Size header with every file selected: sorted, the same files selected again.
+    list->header()->setSortIndicator(flimbrel::FolderModel::SizeColumn, Qt::DescendingOrder);
+    QApplication::processEvents();
+    const qint64 sortMs = timer.restart();
+
+    window.accept();
+    const qint64 openMs = timer.restart();
+    // What the main window is handed: every chosen file as a full path.
+    const std::size_t paths = window.chosen().paths().size();
+    const qint64 pathsMs = timer.elapsed();
     std::printf(
-        "%6d files: select-all %6lld ms (%lld rows selected, name box %lld chars); Open %lld ms, %lld "
-        "files chosen\n",
-        count, static_cast<long long>(selectMs),
-        static_cast<long long>(view->selectionModel()->selectedRows().size()),
-        static_cast<long long>(dialog.findChild<QLineEdit*>("fileNameEdit")->text().size()),
-        static_cast<long long>(openMs), static_cast<long long>(dialog.chosenFiles().size()));
+        "%6d files, names of %3d characters: listed in %5lld ms, the window's thread held at most "
+        "%4lld ms; select-all %5lld ms (%lld rows selected, name box %lld chars); Open %lld ms, %zu "
+        "files chosen, their full paths made in %lld ms; sorting by size with all selected %lld ms\n",
+        c.files, c.nameLength, static_cast<long long>(listMs), static_cast<long long>(held),
+        static_cast<long long>(selectMs),
+        static_cast<long long>(list->selectionModel()->selectedRows().size()),
+        static_cast<long long>(window.nameEdit()->text().size()), static_cast<long long>(openMs), paths,
+        static_cast<long long>(pathsMs), static_cast<long long>(sortMs));
     std::fflush(stdout);
 }
 
@@ -89,15 +133,17 @@ void measure(int count)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QList<int> counts;
+    QList<Case> cases;
     for (int i = 1; i < argc; ++i) {
-        counts << std::atoi(argv[i]);
+        const QStringList parts = QString(argv[i]).split(':');
+        Case c{parts[0].toInt(), parts.size() > 1 ? parts[1].toInt() : 15};
+        cases << c;
     }
-    if (counts.isEmpty()) {
-        counts = {20000, 100000};
+    if (cases.isEmpty()) {
+        cases = {{20000, 15}, {100000, 15}, {100000, 240}};
     }
-    for (int count : counts) {
-        measure(count);
+    for (const Case& c : cases) {
+        measure(c);
     }
     return 0;
 }

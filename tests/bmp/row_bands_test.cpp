@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "bmp/frame_memory.h"
@@ -133,6 +136,31 @@ TEST(RowBands, EveryBandRunsOnceAndAFailureReachesTheCaller)
         // The other bands still ran, and the helper is free for the next job.
         EXPECT_EQ(ran, 16) << "band " << failing;
     }
+}
+
+TEST(RowBands, CallersOnTwoThreadsEachGetEveryBandOnce)
+{
+    // The window decodes its frames while the open dialog's preview decodes on a thread of
+    // its own: neither may lose a band to the other, or wait for the other forever.
+    const auto callMany = [](int& badRuns) {
+        for (int run = 0; run < 300; ++run) {
+            std::vector<std::atomic<int>> runs(16);
+            runBands(16, [&](int band) {
+                ++runs[static_cast<std::size_t>(band)];
+                // Long enough that both callers and the helper are often busy at once.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            });
+            if (!std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r == 1; }))
+                ++badRuns;
+        }
+    };
+    int badOnOther = 0;
+    int badHere = 0;
+    std::thread other(callMany, std::ref(badOnOther));
+    callMany(badHere);
+    other.join();
+    EXPECT_EQ(badOnOther, 0);
+    EXPECT_EQ(badHere, 0);
 }
 
 }  // namespace

@@ -1,32 +1,54 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
+#include <future>
 
+#include "bmp/frame_file.h"
 #include "test_bitmaps.h"
+#include "ui/dialogs/byte_paths.h"
+#include "ui/dialogs/file_list_view.h"
+#include "ui/dialogs/folder_listing.h"
+#include "ui/dialogs/folder_model.h"
+#include "ui/dialogs/look_in_box.h"
+#include "ui/dialogs/natural_order.h"
 #include "ui/dialogs/open_picture_dialog.h"
-#include "ui/dialogs/picture_file_dialog.h"
+#include "ui/dialogs/open_picture_window.h"
 #include "ui/dialogs/picture_view.h"
 #include "ui/dialogs/preview_pane.h"
+#include "ui/dialogs/preview_picture.h"
 #include "ui/dialogs/preview_window.h"
 #include "ui/dialogs/typed_file_names.h"
 #include "when_modal_opens.h"
 
+using flimbrel::FolderModel;
 using flimbrel::OpenPictureDialog;
-using flimbrel::PictureFileDialog;
+using flimbrel::OpenPictureWindow;
 using flimbrel::PreviewPane;
 using flimbrel::PreviewWindow;
+
+// Waits up to 5 s for the condition, then checks it. Qt's own QTRY_ macros narrow a
+// std::chrono count to int inside the macro on newer Qt, a warning in our build.
+#define WAIT_VERIFY(condition) QVERIFY(QTest::qWaitFor([&] { return bool(condition); }))
+#define WAIT_COMPARE(actual, expected)                                                                 \
+    do {                                                                                               \
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return (actual) == (expected); }); \
+        QCOMPARE(actual, expected);                                                                    \
+    } while (false)
 
 namespace {
 
@@ -34,63 +56,77 @@ namespace {
 const QString kOddNames[] = {"with \"quote\".bmp", "line\nbreak.bmp", "two  spaces .bmp",
                              "caf\u00e9 \u5e27.bmp", "\"\".bmp"};
 
+// A folder and a file whose names are not valid UTF-8, as a Latin-1 system would write them.
+const QByteArray kRawFolder = "raw \xe9t\xe9";
+const QByteArray kRawFile = "image \xff\xfe.bmp";
+
 // More files than the name box spells out one by one.
 constexpr int kManyFiles = 300;
 QString manyName(int i) { return QString("many/a rather long frame name %1.bmp").arg(i, 3, 10, QChar('0')); }
 
-QLineEdit* nameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>("fileNameEdit"); }
+QByteArray bytes(const QString& path) { return QFile::encodeName(path); }
 
-// The list or the detail view of the folder, whichever the dialog shows; they share the selection.
-QAbstractItemView* fileList(QFileDialog& dialog)
+QLineEdit* nameBox(OpenPictureWindow& window) { return window.nameEdit(); }
+
+// The row of the entry of that name, once its folder is listed.
+QModelIndex indexOf(OpenPictureWindow& window, const QByteArray& name)
 {
-    const char* name = dialog.viewMode() == QFileDialog::List ? "listView" : "treeView";
-    return dialog.findChild<QAbstractItemView*>(name);
+    const FolderModel& model = window.folderModel();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.entry(row).name == name) {
+            return model.index(row, 0);
+        }
+    }
+    return {};
 }
 
-void clickOpen(QFileDialog& dialog)
+void clickOpen(OpenPictureWindow& window)
 {
-    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-    QVERIFY(buttons);
-    QPushButton* open = buttons->button(QDialogButtonBox::Open);
-    QVERIFY(open && open->isEnabled());
-    open->click();
+    QVERIFY(window.openButton()->isEnabled());
+    window.openButton()->click();
 }
 
-// Clicks a file in the dialog's list as a user would, once the folder has been read.
-void clickFile(QFileDialog& dialog, const QString& path, Qt::KeyboardModifiers modifiers = {})
+// Clicks an entry of the list as a user would, once the folder has been read.
+void clickEntry(OpenPictureWindow& window, const QByteArray& name, Qt::KeyboardModifiers modifiers = {})
 {
-    QAbstractItemView* view = fileList(dialog);
-    auto* model = qobject_cast<QFileSystemModel*>(view->model());
-    QVERIFY(model);
+    QAbstractItemView* view = window.fileList();
     QModelIndex index;
-    QTRY_VERIFY((index = model->index(path)).isValid() && !view->visualRect(index).isEmpty());
+    WAIT_VERIFY((index = indexOf(window, name)).isValid() && !view->visualRect(index).isEmpty());
     // A real click would move the focus to the list; Qt Test's synthetic one does not.
     view->setFocus();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
 }
 
-void doubleClickFolder(QFileDialog& dialog, const QString& path)
+void doubleClickFolder(OpenPictureWindow& window, const QByteArray& name)
 {
-    clickFile(dialog, path);
-    QAbstractItemView* view = fileList(dialog);
-    const auto* model = qobject_cast<QFileSystemModel*>(view->model());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(path)).center());
-    QTRY_COMPARE(dialog.directory().absolutePath(), path);
+    clickEntry(window, name);
+    QAbstractItemView* view = window.fileList();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(indexOf(window, name)).center());
+    WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
 }
 
-// The names of the files (not folders) the view lists, sorted.
-QStringList listedFiles(QFileDialog& dialog)
+// The names of the files (not folders) the list shows, sorted.
+QStringList listedFiles(OpenPictureWindow& window)
 {
-    QAbstractItemView* view = fileList(dialog);
-    const auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    const FolderModel& model = window.folderModel();
     QStringList names;
-    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-        const QModelIndex index = model->index(row, 0, view->rootIndex());
-        if (!model->isDir(index)) {
-            names << model->fileName(index);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (!model.entry(row).isFolder) {
+            names << QString::fromUtf8(model.entry(row).name);
         }
     }
     names.sort();
+    return names;
+}
+
+// Every entry the list shows, in its order, folders marked with a slash.
+QStringList listedInOrder(const FolderModel& model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        names << QString::fromUtf8(model.entry(row).name) + (model.entry(row).isFolder ? "/" : "");
+    }
     return names;
 }
 
@@ -98,10 +134,71 @@ std::vector<std::string> toStd(const QStringList& paths)
 {
     std::vector<std::string> result;
     for (const QString& path : paths) {
-        result.push_back(QFile::encodeName(path).toStdString());
+        result.push_back(bytes(path).toStdString());
     }
     return result;
 }
+
+// A file by the bytes of its path: QFile cannot name a file whose name is not UTF-8.
+void writeRaw(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, content.constData(), static_cast<std::size_t>(content.size())), content.size());
+    ::close(fd);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A stand-in for slow storage: reads of one path wait until released, then read as usual.
+class HeldReads {
+public:
+    explicit HeldReads(QByteArray held) : held_(std::move(held)), release_(released_.get_future().share()) {}
+
+    // Pass to setFrameReader / setFolderReader; the reader never outlives what it shares.
+    bool holds(const QByteArray& path) const { return path == held_; }
+    void wait() const
+    {
+        ++waiting_;
+        release_.wait();
+        --waiting_;
+        ++passed_;
+    }
+    void release() { released_.set_value(); }
+    int waiting() const { return waiting_; }
+    int passed() const { return passed_; }
+
+    flimbrel::FrameReader frameReader(const std::shared_ptr<HeldReads>& self) const
+    {
+        return [self](const std::string& path) {
+            if (self->holds(QByteArray::fromStdString(path))) {
+                self->wait();
+            }
+            return flimbrel::bmp::readFrameFile(path);
+        };
+    }
+
+    flimbrel::FolderLister::Reader folderReader(const std::shared_ptr<HeldReads>& self) const
+    {
+        return [self](const QByteArray& folder, const std::atomic<bool>& abandoned) {
+            if (self->holds(folder)) {
+                self->wait();
+            }
+            return flimbrel::listFolder(folder, abandoned);
+        };
+    }
+
+private:
+    QByteArray held_;
+    std::promise<void> released_;
+    std::shared_future<void> release_;
+    mutable std::atomic<int> waiting_ = 0;
+    mutable std::atomic<int> passed_ = 0;
+};
 
 }  // namespace
 
@@ -111,6 +208,7 @@ class OpenPictureDialogTest : public QObject {
 private:
     QTemporaryDir dir_;
     QString path(const QString& name) const { return dir_.filePath(name); }
+    QByteArray rawPath(const QByteArray& name) const { return bytes(dir_.path()) + '/' + name; }
 
 private slots:
     void initTestCase()
@@ -121,6 +219,10 @@ private slots:
         flimbrel::testing::writeSolidBmp(path("C.bmp"), 8, 8, Qt::blue);
         flimbrel::testing::writeBytes(path("notes.bmp"), "these are words, not pixels");
         flimbrel::testing::writeBytes(path("empty.bmp"), "");
+        flimbrel::testing::writeBytes(path("readme.txt"), "not a frame");
+        flimbrel::testing::writeBytes(path(".hidden.bmp"), "");
+        // A FIFO nobody writes to: reading it would wait for ever.
+        QCOMPARE(::mkfifo(bytes(path("pipe.bmp")).constData(), 0644), 0);
         QVERIFY(QDir(dir_.path()).mkdir("folder.bmp"));
         QVERIFY(QDir(dir_.path()).mkdir("other"));
         flimbrel::testing::writeSolidBmp(path("other/D.bmp"), 5, 5, Qt::white);
@@ -133,35 +235,140 @@ private slots:
         for (int i = 0; i < kManyFiles; ++i) {
             flimbrel::testing::writeBytes(path(manyName(i)), "");
         }
+        QCOMPARE(::mkdir(rawPath(kRawFolder).constData(), 0755), 0);
+        flimbrel::testing::writeSolidBmp(path("rgb.tmp"), 7, 3, Qt::yellow);
+        writeRaw(rawPath(kRawFolder + '/' + kRawFile), fileBytes(path("rgb.tmp")));
         QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void cleanupTestCase()
+    {
+        // QTemporaryDir removes by text, which cannot name these.
+        ::unlink(rawPath(kRawFolder + '/' + kRawFile).constData());
+        ::rmdir(rawPath(kRawFolder).constData());
+    }
+
+    void init()
+    {
+        // Nothing the dialog does may make Qt complain (a missing slot, a bad path, a layout
+        // error); the headless platform's own notes about what it cannot do aside.
+        QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support|QStandardPaths: ).*"));
     }
 
     void typedNamesBecomeFullPaths_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QStringList>("expected");
-        const QString home = QDir::homePath();
-        QTest::newRow("one name") << "A.bmp" << QStringList{"/f/A.bmp"};
-        QTest::newRow("one name with spaces") << "my frame.bmp" << QStringList{"/f/my frame.bmp"};
-        QTest::newRow("no extension is added") << "A" << QStringList{"/f/A"};
+        QTest::addColumn<QList<QByteArray>>("expected");
+        const QByteArray home = flimbrel::homeFolder();
+        QTest::newRow("one name") << "A.bmp" << QList<QByteArray>{"/f/A.bmp"};
+        QTest::newRow("one name with spaces") << "my frame.bmp" << QList<QByteArray>{"/f/my frame.bmp"};
+        QTest::newRow("no extension is added") << "A" << QList<QByteArray>{"/f/A"};
         QTest::newRow("several, in typed order")
-            << "\"C.bmp\" \"A.bmp\" \"B.bmp\"" << QStringList{"/f/C.bmp", "/f/A.bmp", "/f/B.bmp"};
+            << "\"C.bmp\" \"A.bmp\" \"B.bmp\"" << QList<QByteArray>{"/f/C.bmp", "/f/A.bmp", "/f/B.bmp"};
         QTest::newRow("quoted names with spaces")
-            << "\"a b.bmp\" \"c.bmp\"" << QStringList{"/f/a b.bmp", "/f/c.bmp"};
+            << "\"a b.bmp\" \"c.bmp\"" << QList<QByteArray>{"/f/a b.bmp", "/f/c.bmp"};
         QTest::newRow("an absolute name is kept")
-            << "\"A.bmp\" \"/x/B.bmp\"" << QStringList{"/f/A.bmp", "/x/B.bmp"};
-        QTest::newRow("home folder") << "~/A.bmp" << QStringList{home + "/A.bmp"};
-        QTest::newRow("subfolder") << "sub/A.bmp" << QStringList{"/f/sub/A.bmp"};
-        QTest::newRow("unclosed quote") << "\"A.bmp" << QStringList{"/f/A.bmp"};
-        QTest::newRow("empty quotes are dropped") << "\"\" \"A.bmp\"" << QStringList{"/f/A.bmp"};
-        QTest::newRow("nothing typed") << "" << QStringList{};
+            << "\"A.bmp\" \"/x/B.bmp\"" << QList<QByteArray>{"/f/A.bmp", "/x/B.bmp"};
+        QTest::newRow("home folder") << "~/A.bmp" << QList<QByteArray>{home + "/A.bmp"};
+        QTest::newRow("subfolder") << "sub/A.bmp" << QList<QByteArray>{"/f/sub/A.bmp"};
+        QTest::newRow("unclosed quote") << "\"A.bmp" << QList<QByteArray>{"/f/A.bmp"};
+        QTest::newRow("empty quotes are dropped") << "\"\" \"A.bmp\"" << QList<QByteArray>{"/f/A.bmp"};
+        QTest::newRow("non-ASCII becomes UTF-8")
+            << "caf\u00e9.bmp" << QList<QByteArray>{"/f/caf\xc3\xa9.bmp"};
+        QTest::newRow("nothing typed") << "" << QList<QByteArray>{};
     }
 
     void typedNamesBecomeFullPaths()
     {
         QFETCH(QString, typed);
-        QFETCH(QStringList, expected);
-        QCOMPARE(flimbrel::typedFilePaths(typed, "/f"), expected);
+        QFETCH(QList<QByteArray>, expected);
+        const std::vector<QByteArray> paths = flimbrel::typedFilePaths(typed, "/f");
+        QCOMPARE(QList<QByteArray>(paths.begin(), paths.end()), expected);
+    }
+
+    void pathsAreWorkedOutOnTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("cleaned");
+        QTest::addColumn<QByteArray>("parent");
+        QTest::newRow("plain") << QByteArray("/a/b") << QByteArray("/a/b") << QByteArray("/a");
+        QTest::newRow("trailing slash") << QByteArray("/a/b/") << QByteArray("/a/b") << QByteArray("/a");
+        QTest::newRow("dots") << QByteArray("/a/./b/../c") << QByteArray("/a/c") << QByteArray("/a");
+        QTest::newRow("above the root") << QByteArray("/..") << QByteArray("/") << QByteArray("/");
+        QTest::newRow("repeated slashes") << QByteArray("//a///b") << QByteArray("/a/b") << QByteArray("/a");
+        QTest::newRow("not UTF-8") << QByteArray("/\xff/\xfe/..") << QByteArray("/\xff") << QByteArray("/");
+    }
+
+    void pathsAreWorkedOutOnTheirBytes()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, cleaned);
+        QFETCH(QByteArray, parent);
+        QCOMPARE(flimbrel::cleanedPath(path), cleaned);
+        QCOMPARE(flimbrel::parentFolder(path), parent);
+    }
+
+    void namesSortNaturallyWithoutCase_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("numbers by value") << "frame 9.bmp"
+                                          << "frame 10.bmp";
+        QTest::newRow("case does not count") << "a.bmp"
+                                             << "B.bmp";
+        QTest::newRow("case does not count, other way") << "A.bmp"
+                                                        << "b.bmp";
+        QTest::newRow("leading zeros") << "x007"
+                                       << "x10";
+        QTest::newRow("numbers longer than any integer") << "n99999999999999999999999"
+                                                         << "n100000000000000000000000";
+        QTest::newRow("a number where a letter was") << "a1"
+                                                     << "ab";
+        QTest::newRow("accented letters fold") << "\u00c9cran 2"
+                                               << "\u00e9cran 10";
+    }
+
+    void namesSortNaturallyWithoutCase()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(flimbrel::naturalSortKey(first) < flimbrel::naturalSortKey(second));
+        QVERIFY(!(flimbrel::naturalSortKey(second) < flimbrel::naturalSortKey(first)));
+    }
+
+    void listingFollowsLinksHidesDotFilesAndPutsFoldersFirst()
+    {
+        QTemporaryDir folder;
+        const auto at = [&](const char* name) { return bytes(folder.filePath(name)); };
+        flimbrel::testing::writeBytes(folder.filePath("b10.bmp"), "1234567890");
+        flimbrel::testing::writeBytes(folder.filePath("B2.bmp"), "");
+        flimbrel::testing::writeBytes(folder.filePath("a.bmp"), "");
+        flimbrel::testing::writeBytes(folder.filePath(".hidden.bmp"), "");
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        QVERIFY(QDir(folder.path()).mkdir("Zdir"));
+        QCOMPARE(::symlink(at("sub").constData(), at("linkdir").constData()), 0);
+        QCOMPARE(::symlink(at("b10.bmp").constData(), at("link.bmp").constData()), 0);
+        QCOMPARE(::symlink(at("gone").constData(), at("broken.bmp").constData()), 0);
+
+        const std::atomic<bool> keepGoing = false;
+        flimbrel::FolderListing listing = flimbrel::listFolder(bytes(folder.path()), keepGoing);
+        QCOMPARE(listing.state, flimbrel::FolderState::Listed);
+        QStringList names;
+        for (const flimbrel::FolderEntry& entry : listing.entries) {
+            names << QString::fromUtf8(entry.name) + (entry.isFolder ? "/" : "");
+        }
+        QCOMPARE(names, QStringList({"linkdir/", "sub/", "Zdir/", "a.bmp", "B2.bmp", "b10.bmp", "broken.bmp",
+                                     "link.bmp"}));
+        const auto entry = [&](const char* name) {
+            return *std::find_if(listing.entries.begin(), listing.entries.end(),
+                                 [&](const flimbrel::FolderEntry& e) { return e.name == name; });
+        };
+        QCOMPARE(entry("link.bmp").size, 10);
+        QVERIFY(!entry("broken.bmp").detailsKnown);
+        QVERIFY(entry("b10.bmp").modifiedMs > 0);
+
+        QCOMPARE(flimbrel::listFolder(at("a.bmp"), keepGoing).state, flimbrel::FolderState::NotAFolder);
+        QCOMPARE(flimbrel::listFolder(at("missing"), keepGoing).state, flimbrel::FolderState::NotAFolder);
     }
 
     void choosesTypedFiles_data()
@@ -176,15 +383,18 @@ private slots:
             << "\"A.bmp\" \"gone.bmp\" \"B.bmp\"" << QStringList{"A.bmp", "gone.bmp", "B.bmp"};
         QTest::newRow("a name in another folder")
             << "\"A.bmp\" \"other/D.bmp\"" << QStringList{"A.bmp", "other/D.bmp"};
+        QTest::newRow("one file in another folder") << "other/E.bmp" << QStringList{"other/E.bmp"};
     }
 
     void choosesTypedFiles()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            QTest::keyClicks(nameBox(dialog), typed);
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QTest::keyClicks(nameBox(window), typed);
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            // A name the list does not hold is looked at on the listing thread first.
+            WAIT_VERIFY(!window.isVisible());
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -194,24 +404,38 @@ private slots:
             want.push_back(path(name).toStdString());
         }
         QCOMPARE(*chosen, want);
-        QCOMPARE(dialog.fileName(), path(expected.first()));
+        QCOMPARE(dialog.fileName(), want.front());
     }
 
     void keepsTheOrderFilesWereClickedIn()
     {
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            clickFile(dialog, path("C.bmp"));
-            clickFile(dialog, path("A.bmp"), Qt::ControlModifier);
-            clickFile(dialog, path("B.bmp"), Qt::ControlModifier);
-            QCOMPARE(nameBox(dialog)->text(), "\"C.bmp\" \"A.bmp\" \"B.bmp\"");
-            clickOpen(dialog);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            clickEntry(window, "C.bmp");
+            clickEntry(window, "A.bmp", Qt::ControlModifier);
+            clickEntry(window, "B.bmp", Qt::ControlModifier);
+            QCOMPARE(nameBox(window)->text(), "\"C.bmp\" \"A.bmp\" \"B.bmp\"");
+            clickOpen(window);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
         QVERIFY(chosen);
-        const std::vector<std::string> want{path("C.bmp").toStdString(), path("A.bmp").toStdString(),
-                                            path("B.bmp").toStdString()};
-        QCOMPARE(*chosen, want);
+        QCOMPARE(*chosen, toStd({path("C.bmp"), path("A.bmp"), path("B.bmp")}));
+    }
+
+    void shiftEndSelectsThroughTheLastFileAndEnterOpens()
+    {
+        // What the smoke tests do with the real program: click the first file, Shift+End, Return.
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(path("other")));
+            clickEntry(window, "D.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_End, Qt::ShiftModifier);
+            QCOMPARE(nameBox(window)->text(), "\"D.bmp\" \"E.bmp\"");
+            QTest::keyClick(window.fileList(), Qt::Key_Return);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, toStd({path("other/D.bmp"), path("other/E.bmp")}));
     }
 
     void acceptsAnyNumberOfFiles()
@@ -223,9 +447,9 @@ private slots:
         }
         const QString typed = names.join(' ');
         QVERIFY(typed.size() > 65519);
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            nameBox(dialog)->setText(typed);
-            clickOpen(dialog);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            nameBox(window)->setText(typed);
+            clickOpen(window);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -237,13 +461,14 @@ private slots:
 
     void typedFolderIsEnteredNotChosen()
     {
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            QTest::keyClicks(nameBox(dialog), path("other"));
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
-            QVERIFY(dialog.isVisible());
-            QCOMPARE(dialog.directory().absolutePath(), path("other"));
-            QTest::keyClicks(nameBox(dialog), "E.bmp");
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QTest::keyClicks(nameBox(window), path("other"));
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            WAIT_COMPARE(window.folder(), bytes(path("other")));
+            QVERIFY(window.isVisible());
+            WAIT_COMPARE(listedFiles(window), QStringList({"D.bmp", "E.bmp"}));
+            QTest::keyClicks(nameBox(window), "E.bmp");
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -253,54 +478,63 @@ private slots:
 
     void firstOpensInTheCurrentDirectoryWithNoName()
     {
-        QString folder = "unset";
+        QByteArray folder = "unset";
         QString name = "unset";
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            folder = dialog.directory().absolutePath();
-            name = nameBox(dialog)->text();
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            folder = window.folder();
+            name = nameBox(window)->text();
+            QVERIFY(nameBox(window)->hasFocus());
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
-        QCOMPARE(folder, QDir::currentPath());
+        QCOMPARE(folder, bytes(QDir::currentPath()));
         QCOMPARE(name, QString());
-        QCOMPARE(dialog.fileName(), QString());
+        QCOMPARE(dialog.fileName(), std::string());
     }
 
     void reopensAtTheFirstFileOfTheLastChoiceAndCancelKeepsIt()
     {
         OpenPictureDialog dialog;
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& open) {
-            nameBox(open)->setText(QString("\"%1\" \"%2\"").arg(path("other/E.bmp"), path("other/D.bmp")));
-            clickOpen(open);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            nameBox(window)->setText(QString("\"%1\" \"%2\"").arg(path("other/E.bmp"), path("other/D.bmp")));
+            clickOpen(window);
         });
         QVERIFY(dialog.execute(nullptr));
-        QCOMPARE(dialog.fileName(), path("other/E.bmp"));
+        QCOMPARE(dialog.fileName(), path("other/E.bmp").toStdString());
 
         for (int round = 0; round < 2; ++round) {
-            QString folder;
+            QByteArray folder;
             QString name;
             QString previewLabel;
-            whenModalOpens<PictureFileDialog>([&](PictureFileDialog& open) {
-                folder = open.directory().absolutePath();
-                name = nameBox(open)->text();
-                previewLabel = open.previewPane()->labelText();
-                QTest::keyClick(&open, Qt::Key_Escape);
+            QStringList selected;
+            whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+                folder = window.folder();
+                name = nameBox(window)->text();
+                // The picture is read on a thread of its own: it comes once read.
+                WAIT_COMPARE(window.previewPane()->labelText(), " (6x6)");
+                previewLabel = window.previewPane()->labelText();
+                WAIT_VERIFY(!window.fileList()->selectionModel()->selectedRows().isEmpty());
+                for (const QModelIndex& row : window.fileList()->selectionModel()->selectedRows()) {
+                    selected << QString::fromUtf8(window.folderModel().entry(row).name);
+                }
+                QTest::keyClick(&window, Qt::Key_Escape);
             });
             QVERIFY2(!dialog.execute(nullptr), "Esc cancels");
-            QCOMPARE(folder, path("other"));
+            QCOMPARE(folder, bytes(path("other")));
             QCOMPARE(name, "E.bmp");
             QCOMPARE(previewLabel, " (6x6)");
-            QCOMPARE(dialog.fileName(), path("other/E.bmp"));
+            QCOMPARE(selected, QStringList{"E.bmp"});
+            QCOMPARE(dialog.fileName(), path("other/E.bmp").toStdString());
         }
     }
 
     void leavesTheCurrentDirectoryAlone()
     {
         const QString before = QDir::currentPath();
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            dialog.setDirectory(path("other"));
-            clickFile(dialog, path("other/D.bmp"));
-            clickOpen(dialog);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(path("other")));
+            clickEntry(window, "D.bmp");
+            clickOpen(window);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -311,17 +545,30 @@ private slots:
 
     void isSetUpForBitmaps()
     {
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            QCOMPARE(dialog.nameFilters(), QStringList{"Tessark Bitmaps (*.bmp)"});
-            QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-            QCOMPARE(dialog.defaultSuffix(), QString());
-            QVERIFY(dialog.isSizeGripEnabled());
-            QVERIFY(dialog.minimumSize() != dialog.maximumSize());
-            QCOMPARE(fileList(dialog)->selectionMode(), QAbstractItemView::ExtendedSelection);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QCOMPARE(window.windowTitle(), "Open");
+            QCOMPARE(window.fileTypeBox()->count(), 1);
+            QCOMPARE(window.fileTypeBox()->itemText(0), "Tessark Bitmaps (*.bmp)");
+            QVERIFY(window.isSizeGripEnabled());
+            QVERIFY(window.minimumSize() != window.maximumSize());
+            QCOMPARE(window.fileList()->selectionMode(), QAbstractItemView::ExtendedSelection);
+            QStringList headers;
+            for (int column = 0; column < window.folderModel().columnCount(); ++column) {
+                headers
+                    << window.folderModel().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            }
+            QCOMPARE(headers, QStringList({"Name", "Size", "Type", "Date Modified"}));
+            // Folders first, then files matching *.bmp whatever their case, each in natural
+            // order; hidden files and other types left out; a FIFO is a file like any other.
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QStringList shown = listedInOrder(window.folderModel());
+            shown.removeIf([](const QString& name) { return name.startsWith("raw "); });
+            QCOMPARE(shown, QStringList({"folder.bmp/", "many/", "odd/", "other/", "A.bmp", "B.bmp", "C.bmp",
+                                         "empty.bmp", "notes.bmp", "pipe.bmp"}));
 
             // Centred across, a third of the way down the screen's free height.
-            const QRect free = dialog.screen()->availableGeometry();
-            const QRect frame = dialog.frameGeometry();
+            const QRect free = window.screen()->availableGeometry();
+            const QRect frame = window.frameGeometry();
             QVERIFY(qAbs(frame.center().x() - free.center().x()) <= 1);
             QVERIFY(qAbs((frame.top() - free.top()) - (free.height() - frame.height()) / 3) <= 1);
         });
@@ -331,14 +578,13 @@ private slots:
 
     void firstSizeShowsEveryDetailColumnWhole()
     {
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            dialog.setViewMode(QFileDialog::Detail);
-            auto* view = dialog.findChild<QTreeView*>("treeView");
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            flimbrel::FileListView* view = window.fileList();
             // The widest cell of each column, from what the folder really lists.
             const auto widest = [view](int column) {
                 return static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
             };
-            QTRY_VERIFY(listedFiles(dialog).contains("notes.bmp"));
+            WAIT_VERIFY(listedFiles(window).contains("notes.bmp"));
             const QHeaderView* header = view->header();
             for (int column = 0; column < 4; ++column) {
                 QVERIFY2(header->sectionSize(column) >= widest(column),
@@ -350,11 +596,11 @@ private slots:
             }
             QVERIFY2(header->sectionViewportPosition(3) + widest(3) <= view->viewport()->width(),
                      "the date is cut off at the right");
-            const QWidget* pane = dialog.previewPane();
+            const QWidget* pane = window.previewPane();
             QVERIFY(pane->isVisible());
-            QVERIFY(pane->mapTo(&dialog, QPoint(0, 0)).x() >=
-                    view->mapTo(&dialog, QPoint(view->width(), 0)).x());
-            QVERIFY(dialog.frameGeometry().width() <= dialog.screen()->availableGeometry().width());
+            QVERIFY(pane->mapTo(&window, QPoint(0, 0)).x() >=
+                    view->mapTo(&window, QPoint(view->width(), 0)).x());
+            QVERIFY(window.frameGeometry().width() <= window.screen()->availableGeometry().width());
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
@@ -362,49 +608,311 @@ private slots:
 
     void previewFollowsTheCurrentFile_data()
     {
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("previewable");
-        QTest::newRow("valid bitmap") << "A.bmp"
-                                      << " (30x20)"
+        QTest::newRow("valid bitmap") << QByteArray("A.bmp") << " (30x20)"
                                       << "" << true;
-        QTest::newRow("another size") << "B.bmp"
-                                      << " (12x34)"
+        QTest::newRow("another size") << QByteArray("B.bmp") << " (12x34)"
                                       << "" << true;
-        QTest::newRow("not a bitmap") << "notes.bmp"
-                                      << "Picture:"
+        QTest::newRow("not a bitmap") << QByteArray("notes.bmp") << "Picture:"
                                       << "(None)" << false;
-        QTest::newRow("empty file") << "empty.bmp"
-                                    << "Picture:"
+        QTest::newRow("empty file") << QByteArray("empty.bmp") << "Picture:"
                                     << "(None)" << false;
-        QTest::newRow("a folder") << "folder.bmp"
-                                  << "Picture:"
+        QTest::newRow("a folder") << QByteArray("folder.bmp") << "Picture:"
                                   << "(None)" << false;
+        // Never opened: it would wait for a writer for ever.
+        QTest::newRow("a FIFO") << QByteArray("pipe.bmp") << "Picture:"
+                                << "(None)" << false;
     }
 
     void previewFollowsTheCurrentFile()
     {
-        QFETCH(QString, file);
+        QFETCH(QByteArray, file);
         QFETCH(QString, label);
         QFETCH(QString, caption);
         QFETCH(bool, previewable);
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            PreviewPane& pane = *dialog.previewPane();
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            PreviewPane& pane = *window.previewPane();
             QCOMPARE(pane.labelText(), "Picture:");
             QCOMPARE(pane.pictureCaption(), "(None)");
             QVERIFY(!pane.previewEnabled());
             // Start from the opposite state, so the row shows that the pane changed.
-            clickFile(dialog, path(previewable ? "notes.bmp" : "C.bmp"));
-            QCOMPARE(pane.previewEnabled(), !previewable);
-            clickFile(dialog, path(file));
-            QCOMPARE(pane.labelText(), label);
+            clickEntry(window, previewable ? "notes.bmp" : "C.bmp");
+            WAIT_COMPARE(pane.previewEnabled(), !previewable);
+            clickEntry(window, file);
+            WAIT_COMPARE(pane.labelText(), label);
             QCOMPARE(pane.pictureCaption(), caption);
             QCOMPARE(pane.previewEnabled(), previewable);
-            QCOMPARE(dialog.findChild<QToolButton*>("previewButton")->toolTip(), "Preview");
+            QCOMPARE(window.findChild<QToolButton*>("previewButton")->toolTip(), "Preview");
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void slowPreviewNeverHoldsTheDialog()
+    {
+        const auto held = std::make_shared<HeldReads>(bytes(path("A.bmp")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFrameReader(held->frameReader(held));
+            PreviewPane& pane = *window.previewPane();
+            clickEntry(window, "A.bmp");
+            WAIT_COMPARE(held->waiting(), 1);
+            QCOMPARE(pane.labelText(), "Picture:");
+            QCOMPARE(pane.pictureCaption(), "(None)");
+            // The dialog goes on while the read waits: another file is previewed meanwhile.
+            clickEntry(window, "B.bmp");
+            WAIT_COMPARE(pane.labelText(), " (12x34)");
+            // Back on the slow file, then away to a folder before it is read: its picture,
+            // when it comes, is stale and dropped.
+            clickEntry(window, "A.bmp");
+            QCOMPARE(pane.labelText(), "Picture:");
+            clickEntry(window, "folder.bmp");
+            held->release();
+            WAIT_COMPARE(held->passed(), 2);
+            QTest::qWait(50);
+            QCOMPARE(pane.labelText(), "Picture:");
+            QCOMPARE(pane.pictureCaption(), "(None)");
+            // Read at the speed of the disk now, it is shown when clicked.
+            clickEntry(window, "A.bmp");
+            WAIT_COMPARE(pane.labelText(), " (30x20)");
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void previewOfTheLastChoiceNeverDelaysTheOpening()
+    {
+        const auto held = std::make_shared<HeldReads>(bytes(path("B.bmp")));
+        OpenPictureWindow window(nullptr, nullptr);
+        window.setFrameReader(held->frameReader(held));
+        window.openAt(bytes(path("B.bmp")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(nameBox(window)->text(), "B.bmp");
+        QCOMPARE(window.previewPane()->labelText(), "Picture:");
+        held->release();
+        WAIT_COMPARE(window.previewPane()->labelText(), " (12x34)");
+    }
+
+    void cancelWorksWhileAPreviewReadHangs()
+    {
+        // The read outlives the dialog: its result must find nothing to land on.
+        const auto held = std::make_shared<HeldReads>(bytes(path("C.bmp")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFrameReader(held->frameReader(held));
+            clickEntry(window, "C.bmp");
+            WAIT_COMPARE(held->waiting(), 1);
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+        held->release();
+        WAIT_COMPARE(held->passed(), 1);
+        QTest::qWait(50);
+    }
+
+    void hungFolderNeverHoldsTheDialog()
+    {
+        const auto held = std::make_shared<HeldReads>(bytes(path("other")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader(held->folderReader(held));
+            WAIT_VERIFY(listedFiles(window).contains("A.bmp"));
+            const QByteArray start = window.folder();
+            clickEntry(window, "other");
+            QTest::mouseDClick(window.fileList()->viewport(), Qt::LeftButton, {},
+                               window.fileList()->visualRect(indexOf(window, "other")).center());
+            // The folder is entered at once and shown as loading while its listing waits.
+            QCOMPARE(window.folder(), bytes(path("other")));
+            QCOMPARE(window.folderModel().rowCount(), 0);
+            WAIT_COMPARE(window.fileList()->notice(), "Loading\u2026");
+            // A newer request supersedes it: Back is taken at once.
+            QVERIFY(window.backButton()->isEnabled());
+            window.backButton()->click();
+            WAIT_VERIFY(listedFiles(window).contains("A.bmp"));
+            QCOMPARE(window.folder(), start);
+            QCOMPARE(window.fileList()->notice(), QString());
+            // The late listing of the hung folder is dropped when it comes.
+            held->release();
+            WAIT_COMPARE(held->passed(), 1);
+            QTest::qWait(50);
+            QCOMPARE(window.folder(), start);
+            QVERIFY(listedFiles(window).contains("A.bmp"));
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void escWorksWhileAFolderHangs()
+    {
+        const auto held = std::make_shared<HeldReads>(bytes(path("odd")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader(held->folderReader(held));
+            window.goTo(bytes(path("odd")));
+            WAIT_COMPARE(held->waiting(), 1);
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+        held->release();
+        WAIT_COMPARE(held->passed(), 1);
+        QTest::qWait(50);
+    }
+
+    void bigFolderIsListedOffTheWindowsThread()
+    {
+        QTemporaryDir big;
+        constexpr int kFiles = 3000;
+        for (int i = 0; i < kFiles; ++i) {
+            flimbrel::testing::writeBytes(big.filePath(QString("frame %1.bmp").arg(i)), "");
+        }
+        OpenPictureWindow window(nullptr, nullptr);
+        window.openIn(bytes(path("other")));
+        window.show();
+        WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+        window.goTo(bytes(big.path()));
+        // Nothing of the folder has been read on the window's thread: the listing arrives later.
+        QCOMPARE(window.folderModel().state(), flimbrel::FolderState::Loading);
+        QCOMPARE(window.folderModel().rowCount(), 0);
+        WAIT_COMPARE(window.folderModel().rowCount(), kFiles);
+        const FolderModel& model = window.folderModel();
+        QCOMPARE(model.entry(0).name, QByteArray("frame 0.bmp"));
+        QCOMPARE(model.entry(9).name, QByteArray("frame 9.bmp"));
+        QCOMPARE(model.entry(10).name, QByteArray("frame 10.bmp"));
+        QCOMPARE(model.entry(kFiles - 1).name, QString("frame %1.bmp").arg(kFiles - 1).toUtf8());
+    }
+
+    void newFilesAppearAndTheSelectionStays()
+    {
+        QTemporaryDir live;
+        QVERIFY(QFile::copy(path("A.bmp"), live.filePath("A.bmp")));
+        QVERIFY(QFile::copy(path("B.bmp"), live.filePath("B.bmp")));
+        QVERIFY(QFile::copy(path("C.bmp"), live.filePath("C.bmp")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(live.path()));
+            clickEntry(window, "C.bmp");
+            clickEntry(window, "A.bmp", Qt::ControlModifier);
+            QCOMPARE(nameBox(window)->text(), "\"C.bmp\" \"A.bmp\"");
+            QVERIFY(QFile::copy(path("B.bmp"), live.filePath("AA.bmp")));
+            QVERIFY(QFile::remove(live.filePath("B.bmp")));
+            WAIT_COMPARE(listedFiles(window), QStringList({"A.bmp", "AA.bmp", "C.bmp"}));
+            QCOMPARE(nameBox(window)->text(), "\"C.bmp\" \"A.bmp\"");
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 2);
+            // A chosen file that goes leaves the name box; the others keep their order.
+            QVERIFY(QFile::copy(path("B.bmp"), live.filePath("D.bmp")));
+            clickEntry(window, "D.bmp", Qt::ControlModifier);
+            QVERIFY(QFile::remove(live.filePath("C.bmp")));
+            WAIT_COMPARE(listedFiles(window), QStringList({"A.bmp", "AA.bmp", "D.bmp"}));
+            QCOMPARE(nameBox(window)->text(), "\"A.bmp\" \"D.bmp\"");
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, toStd({live.filePath("A.bmp"), live.filePath("D.bmp")}));
+    }
+
+    void nameThatIsNotUtf8IsListedChosenAndReopenedByItsBytes()
+    {
+        const QByteArray folder = rawPath(kRawFolder);
+        const QByteArray file = folder + '/' + kRawFile;
+        OpenPictureDialog dialog;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            // The folder too is reached by its bytes, from the list.
+            doubleClickFolder(window, kRawFolder);
+            QCOMPARE(window.folder(), folder);
+            clickEntry(window, kRawFile);
+            // Shown with replacement marks; chosen by the bytes.
+            QCOMPARE(nameBox(window)->text(), QString::fromUtf8(kRawFile));
+            QVERIFY(nameBox(window)->text().contains(QChar::ReplacementCharacter));
+            WAIT_COMPARE(window.previewPane()->labelText(), " (7x3)");
+            clickOpen(window);
+        });
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, std::vector<std::string>{file.toStdString()});
+        QCOMPARE(flimbrel::bmp::readFrameFile(chosen->front()).width, 7);
+
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QCOMPARE(window.folder(), folder);
+            WAIT_COMPARE(window.previewPane()->labelText(), " (7x3)");
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+        });
+        const auto again = dialog.execute(nullptr);
+        QVERIFY(again);
+        QCOMPARE(*again, std::vector<std::string>{file.toStdString()});
+    }
+
+    void movesBackUpAndIntoFolders()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const QByteArray top = bytes(dir_.path());
+            QVERIFY(!window.backButton()->isEnabled());
+            doubleClickFolder(window, "other");
+            QCOMPARE(window.folder(), bytes(path("other")));
+            QCOMPARE(window.lookInBox()->currentText(), path("other"));
+            // Backspace in the list goes up, Back returns.
+            window.fileList()->setFocus();
+            QTest::keyClick(window.fileList(), Qt::Key_Backspace);
+            QCOMPARE(window.folder(), top);
+            window.backButton()->click();
+            QCOMPARE(window.folder(), bytes(path("other")));
+            window.upButton()->click();
+            QCOMPARE(window.folder(), top);
+            // Enter on a folder in the list enters it.
+            WAIT_VERIFY(indexOf(window, "odd").isValid());
+            window.fileList()->setCurrentIndex(indexOf(window, "odd"));
+            QTest::keyClick(window.fileList(), Qt::Key_Return);
+            QCOMPARE(window.folder(), bytes(path("odd")));
+            QVERIFY(window.isVisible());
+            // "Look in:" lists the folders above; picking one goes there.
+            QComboBox& lookIn = *window.lookInBox();
+            QCOMPARE(lookIn.itemText(1), dir_.path());
+            lookIn.activated(1);
+            QCOMPARE(window.folder(), top);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void headerClickSortsKeepingFoldersFirstAndTheSelection()
+    {
+        QTemporaryDir sorted;
+        flimbrel::testing::writeBytes(sorted.filePath("a.bmp"), QByteArray(30, 'x'));
+        flimbrel::testing::writeBytes(sorted.filePath("b.bmp"), QByteArray(10, 'x'));
+        flimbrel::testing::writeBytes(sorted.filePath("c.bmp"), QByteArray(20, 'x'));
+        QVERIFY(QDir(sorted.path()).mkdir("z folder"));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(sorted.path()));
+            clickEntry(window, "c.bmp");
+            clickEntry(window, "a.bmp", Qt::ControlModifier);
+            QHeaderView& header = *window.fileList()->header();
+            const auto clickHeader = [&](int column) {
+                QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                                  QPoint(header.sectionViewportPosition(column) + 5, header.height() / 2));
+            };
+            clickHeader(FolderModel::SizeColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "b.bmp", "c.bmp", "a.bmp"}));
+            clickHeader(FolderModel::SizeColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "a.bmp", "c.bmp", "b.bmp"}));
+            clickHeader(FolderModel::NameColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "a.bmp", "b.bmp", "c.bmp"}));
+            clickHeader(FolderModel::NameColumn);
+            QCOMPARE(listedInOrder(window.folderModel()),
+                     QStringList({"z folder/", "c.bmp", "b.bmp", "a.bmp"}));
+            // The same files stay selected, named in the order they were clicked.
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 2);
+            QCOMPARE(nameBox(window)->text(), "\"c.bmp\" \"a.bmp\"");
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, toStd({sorted.filePath("c.bmp"), sorted.filePath("a.bmp")}));
     }
 
     void clickedFilesAreChosenByTheirRealNames_data()
@@ -421,14 +929,13 @@ private slots:
     {
         QFETCH(QStringList, clicked);
         QStringList expected;
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            dialog.setDirectory(path("odd"));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(path("odd")));
             for (const QString& name : clicked) {
-                clickFile(dialog, path("odd/" + name),
-                          expected.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
+                clickEntry(window, name.toUtf8(), expected.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
                 expected << path("odd/" + name);
             }
-            clickOpen(dialog);
+            clickOpen(window);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -438,13 +945,13 @@ private slots:
 
     void typingOverAClickedNameReadsTheText()
     {
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            clickFile(dialog, path("A.bmp"));
-            QCOMPARE(nameBox(dialog)->text(), "A.bmp");
-            nameBox(dialog)->setFocus();
-            nameBox(dialog)->selectAll();
-            QTest::keyClicks(nameBox(dialog), "\"B.bmp\" \"gone.bmp\"");
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            clickEntry(window, "A.bmp");
+            QCOMPARE(nameBox(window)->text(), "A.bmp");
+            nameBox(window)->setFocus();
+            nameBox(window)->selectAll();
+            QTest::keyClicks(nameBox(window), "\"B.bmp\" \"gone.bmp\"");
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -455,25 +962,23 @@ private slots:
     void selectAllChoosesEveryFileThoughTheNameBoxShortensTheList()
     {
         QString shown;
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            dialog.setDirectory(path("many"));
-            clickFile(dialog, path(manyName(0)));
-            QTRY_COMPARE(listedFiles(dialog).size(), kManyFiles);
-            QTest::keyClick(fileList(dialog), Qt::Key_A, Qt::ControlModifier);
-            shown = nameBox(dialog)->text();
-            clickOpen(dialog);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(path("many")));
+            WAIT_COMPARE(listedFiles(window).size(), kManyFiles);
+            clickEntry(window, QFileInfo(manyName(0)).fileName().toUtf8());
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            shown = nameBox(window)->text();
+            clickOpen(window);
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
         QVERIFY(chosen);
-        QCOMPARE(chosen->size(), std::size_t{kManyFiles});
         QStringList expected;
         for (int i = 0; i < kManyFiles; ++i) {
             expected << path(manyName(i));
         }
-        std::vector<std::string> sorted = *chosen;
-        std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(sorted, toStd(expected));
+        // The list's order, which is the natural order of the names.
+        QCOMPARE(*chosen, toStd(expected));
         QVERIFY2(shown.size() < 5000, qPrintable(shown));
         // The first names in full, then how many more there are.
         const qsizetype spelledOut = shown.count("\"a rather long frame name ");
@@ -488,11 +993,14 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("star") << "*.bmp"
-                              << "" << QStringList{"A.bmp", "B.bmp", "C.bmp", "empty.bmp", "notes.bmp"};
+                              << ""
+                              << QStringList{"A.bmp", "B.bmp", "C.bmp", "empty.bmp", "notes.bmp", "pipe.bmp"};
         QTest::newRow("question mark") << "?.bmp"
                                        << "" << QStringList{"A.bmp", "B.bmp", "C.bmp"};
         QTest::newRow("prefix") << "n*"
                                 << "" << QStringList{"notes.bmp"};
+        QTest::newRow("another type") << "*.txt"
+                                      << "" << QStringList{"readme.txt"};
         QTest::newRow("several") << "a*; e*"
                                  << "" << QStringList{"A.bmp", "empty.bmp"};
         QTest::newRow("in another folder") << "other/?.bmp"
@@ -504,17 +1012,21 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, folder);
         QFETCH(QStringList, listed);
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
             // Start from a filter that lists nothing, so each row shows its own filter at work.
-            QTest::keyClicks(nameBox(dialog), "nothing*matches");
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
-            QTRY_COMPARE(listedFiles(dialog), QStringList{});
-            nameBox(dialog)->selectAll();
-            QTest::keyClicks(nameBox(dialog), typed);
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
-            QVERIFY2(dialog.isVisible(), "a wildcard is no file to open");
-            QCOMPARE(dialog.directory().absolutePath(), path(folder));
-            QTRY_COMPARE(listedFiles(dialog), listed);
+            QTest::keyClicks(nameBox(window), "nothing*matches");
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            WAIT_COMPARE(listedFiles(window), QStringList{});
+            nameBox(window)->selectAll();
+            QTest::keyClicks(nameBox(window), typed);
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            QVERIFY2(window.isVisible(), "a wildcard is no file to open");
+            QCOMPARE(window.folder(), bytes(path(folder)));
+            WAIT_COMPARE(listedFiles(window), listed);
+            // The type box brings the bitmaps back; folders were shown all along.
+            window.fileTypeBox()->activated(0);
+            QVERIFY(!listedFiles(window).contains("readme.txt"));
+            QVERIFY(listedFiles(window).size() >= 2);
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
@@ -534,17 +1046,20 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            clickFile(dialog, path("A.bmp"));
-            QCOMPARE(nameBox(dialog)->text(), "A.bmp");
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            clickEntry(window, "A.bmp");
+            QCOMPARE(nameBox(window)->text(), "A.bmp");
+            WAIT_COMPARE(window.previewPane()->labelText(), " (30x20)");
             if (!typed.isEmpty()) {
-                nameBox(dialog)->setFocus();
-                nameBox(dialog)->selectAll();
-                QTest::keyClicks(nameBox(dialog), typed);
+                nameBox(window)->setFocus();
+                nameBox(window)->selectAll();
+                QTest::keyClicks(nameBox(window), typed);
             }
-            doubleClickFolder(dialog, path("other"));
-            QCOMPARE(nameBox(dialog)->text(), kept);
-            QCOMPARE(dialog.previewPane()->labelText(), "Picture:");
+            doubleClickFolder(window, "other");
+            QCOMPARE(window.folder(), bytes(path("other")));
+            QCOMPARE(nameBox(window)->text(), kept);
+            QCOMPARE(window.previewPane()->labelText(), "Picture:");
+            QCOMPARE(window.previewPane()->pictureCaption(), "(None)");
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
@@ -558,24 +1073,26 @@ private slots:
         QTest::newRow("absolute") << path("other") << path("other");
         QTest::newRow("absolute, with a slash") << path("other") + "/" << path("other");
         QTest::newRow("parent") << ".." << QDir::cleanPath(path(".."));
+        QTest::newRow("home") << "~" << QDir::homePath();
     }
 
     void typedNavigationClearsThePreview()
     {
         QFETCH(QString, typed);
         QFETCH(QString, folder);
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            clickFile(dialog, path("A.bmp"));
-            QCOMPARE(dialog.previewPane()->labelText(), " (30x20)");
-            nameBox(dialog)->setFocus();
-            nameBox(dialog)->selectAll();
-            QTest::keyClicks(nameBox(dialog), typed);
-            QTest::keyClick(nameBox(dialog), Qt::Key_Return);
-            QCOMPARE(dialog.directory().absolutePath(), folder);
-            QCOMPARE(nameBox(dialog)->text(), QString());
-            QCOMPARE(dialog.previewPane()->labelText(), "Picture:");
-            QCOMPARE(dialog.previewPane()->pictureCaption(), "(None)");
-            QVERIFY(!dialog.previewPane()->previewEnabled());
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            clickEntry(window, "A.bmp");
+            WAIT_COMPARE(window.previewPane()->labelText(), " (30x20)");
+            nameBox(window)->setFocus();
+            nameBox(window)->selectAll();
+            QTest::keyClicks(nameBox(window), typed);
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            WAIT_COMPARE(window.folder(), bytes(folder));
+            QVERIFY(window.isVisible());
+            QCOMPARE(nameBox(window)->text(), QString());
+            QCOMPARE(window.previewPane()->labelText(), "Picture:");
+            QCOMPARE(window.previewPane()->pictureCaption(), "(None)");
+            QVERIFY(!window.previewPane()->previewEnabled());
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
@@ -584,18 +1101,34 @@ private slots:
     void unpaintableFrameShowsInvalidImage()
     {
         // Decoded, but too wide for a Qt image to address.
+        const flimbrel::PreviewPicture preview =
+            flimbrel::previewOf({1 << 29, 1, flimbrel::bmp::newPixels(1)}, QSize(4096, 4096));
+        QCOMPARE(preview.kind, flimbrel::PreviewPicture::Kind::Invalid);
         PreviewPane pane;
-        pane.showFrame({1 << 29, 1, flimbrel::bmp::newPixels(1)});
+        pane.showPreview(preview);
         QCOMPARE(pane.labelText(), "Picture:");
         QCOMPARE(pane.pictureCaption(), "Invalid image");
         QVERIFY(!pane.previewEnabled());
     }
 
+    void largePictureIsShrunkWhereItIsRead()
+    {
+        // Scaled on the reading thread, never on the window's; the label keeps the frame's size.
+        flimbrel::bmp::Frame frame{400, 100, flimbrel::bmp::newPixels(400 * 100)};
+        const flimbrel::PreviewPicture preview = flimbrel::previewOf(std::move(frame), QSize(100, 100));
+        QCOMPARE(preview.kind, flimbrel::PreviewPicture::Kind::Picture);
+        QCOMPARE(preview.picture.size(), QSize(100, 25));
+        PreviewPane pane;
+        pane.showPreview(preview);
+        QCOMPARE(pane.labelText(), " (400x100)");
+    }
+
     void previewButtonOpensAToolWindowThatEscCloses()
     {
         bool previewSeen = false;
-        whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
-            clickFile(dialog, path("A.bmp"));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            clickEntry(window, "A.bmp");
+            WAIT_VERIFY(window.previewPane()->previewEnabled());
             whenModalOpens<PreviewWindow>([&](PreviewWindow& preview) {
                 previewSeen = true;
                 QCOMPARE(preview.windowTitle(), "Preview");
@@ -608,8 +1141,8 @@ private slots:
                 QTest::keyClick(&preview, Qt::Key_Escape);
                 QVERIFY(!preview.isVisible());
             });
-            QTest::mouseClick(dialog.findChild<QToolButton*>("previewButton"), Qt::LeftButton);
-            QVERIFY(dialog.isVisible());
+            QTest::mouseClick(window.findChild<QToolButton*>("previewButton"), Qt::LeftButton);
+            QVERIFY(window.isVisible());
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));

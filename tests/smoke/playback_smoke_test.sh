@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The typical use, in the real program under Xvfb and driven only by keys and clicks:
 # load three frames through the open dialog, play, see the frames on screen, loop and see
-# them change, press Esc and expect exit status 0. Every wait has a deadline.
+# them change, press Esc and expect exit status 0 and nothing on stderr. Every wait has a
+# deadline.
 # Usage: playback_smoke_test.sh path/to/flimbrel
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x_windows.sh"
@@ -56,9 +57,11 @@ choose_in_dialog() {
 
 cd "$work/start"
 # The program must leave the user's config folder alone (Qt's file dialog would save its state there).
-export XDG_CONFIG_HOME=$work/config HOME=$work/home
+export XDG_CONFIG_HOME=$work/config HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$HOME"
-start_flimbrel "$program"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Whatever the program says on stderr (Qt's warnings among it) is kept: there must be none.
+start_flimbrel "$program" 2>"$work/stderr"
 sleep 0.5
 xdotool windowfocus --sync "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"   # X, Y: the window's top-left
@@ -102,6 +105,7 @@ for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill $pid; fail "Esc did not end the program"; }
 wait $pid || status=$?
 echo "flimbrel exited with status $status"
+[ ! -s "$work/stderr" ] || fail "the program wrote to stderr: $(cat "$work/stderr")"
 written=$(find "$XDG_CONFIG_HOME" "$HOME" -type f)
 [ -z "$written" ] || fail "the program wrote settings: $written"
 exit $status

@@ -1,12 +1,15 @@
 #include "ui/dialogs/name_box.h"
 
-#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QSet>
+#include <utility>
 
+#include "ui/dialogs/byte_paths.h"
+#include "ui/dialogs/folder_model.h"
+#include "ui/dialogs/selection_order.h"
 #include "ui/dialogs/typed_file_names.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -17,86 +20,107 @@ namespace {
 constexpr qsizetype kLongestText = 4096;
 
 // The look of a choice: one name as it is; several as "A.bmp" "B.bmp".
-QString textFor(const QStringList& names)
+QString textFor(const std::vector<QByteArray>& names)
 {
     if (names.size() == 1) {
-        return names.first();
+        return QString::fromUtf8(names.front());
     }
     QString text;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const qsizetype quoted = names[i].size() + 3;
-        if (text.size() + quoted > kLongestText) {
-            return text + QString(" \u2026 and %1 more").arg(QLocale().toString(names.size() - i));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const QString name = QString::fromUtf8(names[i]);
+        if (text.size() + name.size() + 3 > kLongestText) {
+            const auto more = static_cast<qlonglong>(names.size() - i);
+            return text + QString(texts::kMoreNames).arg(QLocale().toString(more));
         }
         if (i > 0) {
             text += QLatin1Char(' ');
         }
-        text += QLatin1Char('"') + names[i] + QLatin1Char('"');
+        text += QLatin1Char('"') + name + QLatin1Char('"');
     }
     return text;
 }
 
 }  // namespace
 
-NameBox::NameBox(QLineEdit* edit, QItemSelectionModel* selection, QFileSystemModel* model)
-    : QObject(edit), edit_(edit), selection_(selection), model_(model)
+NameBox::NameBox(QLineEdit* edit, const FolderModel& model, QItemSelectionModel* selection)
+    : QObject(edit), edit_(edit), model_(model), selection_(selection)
 {
-    connect(selection_, &QItemSelectionModel::selectionChanged, this, &NameBox::writeSelection);
+    connect(selection_, &QItemSelectionModel::selectionChanged, this, &NameBox::selectionChanged);
 }
 
-QStringList NameBox::chosenPaths(const QString& folder) const
+void NameBox::showChosen(const QByteArray& path) { write(parentFolder(path), {lastPart(path)}); }
+
+ChosenFiles NameBox::chosen(const QByteArray& folder) const
 {
-    return showsSelection() ? writtenPaths_ : typedFilePaths(edit_->text(), folder);
+    if (showsSelection()) {
+        return {writtenFolder_, writtenNames_};
+    }
+    return {QByteArray(), typedFilePaths(edit_->text(), folder)};
 }
 
-bool NameBox::showsSelection() const { return !writtenPaths_.isEmpty() && edit_->text() == written_; }
+bool NameBox::showsSelection() const { return !writtenNames_.empty() && edit_->text() == written_; }
 
 void NameBox::clearUnlessTyped()
 {
     if (edit_->text() == written_) {
         edit_->clear();
         written_.clear();
-        writtenPaths_.clear();
+        writtenNames_.clear();
     }
+}
+
+void NameBox::selectionChanged()
+{
+    if (following_) {
+        writeSelection();
+    }
+}
+
+void NameBox::dropUnlisted()
+{
+    if (!showsSelection()) {
+        return;
+    }
+    const std::vector<int> rows = model_.rowsOf(writtenNames_);
+    std::vector<QByteArray> listed;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] >= 0) {
+            listed.push_back(writtenNames_[i]);
+        }
+    }
+    if (listed.size() == writtenNames_.size()) {
+        return;
+    }
+    if (listed.empty()) {
+        edit_->clear();
+        written_.clear();
+        writtenNames_.clear();
+        return;
+    }
+    write(writtenFolder_, std::move(listed));
 }
 
 void NameBox::writeSelection()
 {
-    // While the user types, the view follows the box, not the other way round.
-    if (edit_->hasFocus() || !edit_->isVisible()) {
-        return;
-    }
-    QStringList names;
-    QStringList paths;
-    // Rows in the order they were selected. The selection's own list of rows checks every
-    // row against every range, far too slow for a select-all of a big folder.
-    const QItemSelection ranges = selection_->selection();
-    QSet<int> seen;
-    for (const QItemSelectionRange& range : ranges) {
-        const QString folder = model_->filePath(range.parent()) + QLatin1Char('/');
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            // Ranges overlap only when several were picked by hand, so a short list is checked.
-            if (ranges.size() > 1) {
-                if (seen.contains(row)) {
-                    continue;
-                }
-                seen.insert(row);
-            }
-            const QModelIndex index = model_->index(row, 0, range.parent());
-            if (!model_->isDir(index)) {
-                names << model_->fileName(index);
-                paths << folder + names.last();
-            }
+    std::vector<QByteArray> names;
+    for (const int row : rowsInSelectionOrder(selection_->selection(), model_.rowCount())) {
+        const FolderEntry& entry = model_.entry(row);
+        if (!entry.isFolder) {
+            names.push_back(entry.name);
         }
     }
-    if (paths.isEmpty()) {
-        emit selectionWritten();
-        return;
+    if (!names.empty()) {
+        write(model_.folder(), std::move(names));
     }
-    writtenPaths_ = paths;
-    written_ = textFor(names);
-    edit_->setText(written_);
     emit selectionWritten();
+}
+
+void NameBox::write(const QByteArray& folder, std::vector<QByteArray> names)
+{
+    writtenFolder_ = folder;
+    writtenNames_ = std::move(names);
+    written_ = textFor(writtenNames_);
+    edit_->setText(written_);
 }
 
 }  // namespace flimbrel

@@ -1,32 +1,44 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <vector>
 
-class QFileSystemModel;
+#include "ui/dialogs/chosen_files.h"
+
 class QItemSelectionModel;
 class QLineEdit;
 
 namespace flimbrel {
 
-// The open dialog's name box, written from the files selected in its view. The text it
-// writes is only for the eye (quoted names cannot carry every character a name may hold),
-// so it remembers the real paths behind that text: while the box still shows exactly what
-// it wrote, the chosen files are those paths; once the user has typed, the text is read.
+class FolderModel;
+
+// The open dialog's name box, written from the files selected in the list. The text it writes
+// is only for the eye (quoted names cannot carry every byte a name may hold, and a long
+// selection is cut short), so it keeps the names behind that text as their bytes: while the
+// box still shows exactly what it wrote, the chosen files are those; once the user has typed,
+// the text is read.
 class NameBox : public QObject {
     Q_OBJECT
 
 public:
-    // Follows `selection` over `model` from now on; the caller must keep Qt's own writer off.
-    NameBox(QLineEdit* edit, QItemSelectionModel* selection, QFileSystemModel* model);
+    NameBox(QLineEdit* edit, const FolderModel& model, QItemSelectionModel* selection);
 
-    // The files the box names, as full paths; typed names are taken in `folder`.
-    QStringList chosenPaths(const QString& folder) const;
-    // True while the box shows what the dialog wrote for the view's selection.
+    // Shows one file as chosen, as if it had been clicked: the last file chosen, when the
+    // dialog opens again.
+    void showChosen(const QByteArray& path);
+    // The files the box names; typed names are taken in `folder`.
+    ChosenFiles chosen(const QByteArray& folder) const;
+    // True while the box shows what the dialog wrote for the list's selection.
     bool showsSelection() const;
     // Empties the box, unless the user has typed into it since the dialog last wrote it.
     void clearUnlessTyped();
+    // While off, changes of the selection leave the box alone.
+    void setFollowing(bool following) { following_ = following; }
+    // After the list was read again or sorted: names that are no longer listed are dropped
+    // from what the box shows; the others keep their order.
+    void dropUnlisted();
 
 signals:
     // The box has followed a change of the selection (left as it was when the selection
@@ -34,13 +46,17 @@ signals:
     void selectionWritten();
 
 private:
+    void selectionChanged();
     void writeSelection();
+    void write(const QByteArray& folder, std::vector<QByteArray> names);
 
     QLineEdit* edit_;
+    const FolderModel& model_;
     QItemSelectionModel* selection_;
-    QFileSystemModel* model_;
+    bool following_ = true;
     QString written_;
-    QStringList writtenPaths_;
+    QByteArray writtenFolder_;
+    std::vector<QByteArray> writtenNames_;
 };
 
 }  // namespace flimbrel

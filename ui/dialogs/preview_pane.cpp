@@ -5,19 +5,12 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <optional>
-#include <utility>
 
 #include "ui/dialogs/picture_view.h"
 #include "ui/dialogs/preview_window.h"
-#include "ui/frames/frame_image.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
-
-namespace {
-
-}  // namespace
 
 PreviewPane::PreviewPane(QWidget* parent)
     : QWidget(parent),
@@ -46,23 +39,20 @@ PreviewPane::PreviewPane(QWidget* parent)
     connect(previewButton_, &QToolButton::clicked, this, &PreviewPane::openPreviewWindow);
 }
 
-void PreviewPane::showFrame(bmp::Frame frame)
+void PreviewPane::showPreview(const PreviewPicture& preview)
 {
-    const int width = frame.width;
-    const int height = frame.height;
-    if (width <= 0 || height <= 0) {
-        clear();  // an empty file decodes to a 0 x 0 frame: nothing to look at
-        return;
-    }
-    const std::optional<QImage> image = toImage(std::move(frame));
-    if (!image) {
-        clear();
+    clear();
+    if (preview.kind == PreviewPicture::Kind::Invalid) {
         picture_->showInvalid();
         return;
     }
-    picture_->setPicture(*image);
+    if (preview.kind == PreviewPicture::Kind::None) {
+        return;
+    }
+    picture_->setPicture(preview.picture);
     previewButton_->setEnabled(true);
-    label_->setText(QString(texts::kPictureSize).arg(width).arg(height));
+    label_->setText(
+        QString(texts::kPictureSize).arg(preview.frameSize.width()).arg(preview.frameSize.height()));
 }
 
 void PreviewPane::clear()

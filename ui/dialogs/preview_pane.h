@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "bmp/decoder.h"
+#include "ui/dialogs/preview_picture.h"
 
 class QLabel;
 class QToolButton;
@@ -21,8 +21,8 @@ class PreviewPane : public QWidget {
 public:
     explicit PreviewPane(QWidget* parent = nullptr);
 
-    // Shows a frame decoded by whoever read the file; an empty frame clears the pane.
-    void showFrame(bmp::Frame frame);
+    // Shows what was read of a file (read on another thread: see PreviewLoader).
+    void showPreview(const PreviewPicture& preview);
 
     QString labelText() const;
     QString pictureCaption() const;

@@ -1,29 +1,29 @@
 #include "ui/dialogs/typed_file_names.h"
 
-#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include "ui/dialogs/byte_paths.h"
 
 namespace flimbrel {
 
 namespace {
 
-QString fullPath(const QString& name, const QString& folder)
+QByteArray fullPath(const QString& name, const QByteArray& folder)
 {
-    if (name == "~" || name.startsWith("~/")) {
-        return QDir::homePath() + name.mid(1);
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) {
+        return homeFolder() + QFile::encodeName(name.mid(1));
     }
-    if (QDir::isAbsolutePath(name)) {
-        return name;
-    }
-    return QDir(folder).filePath(name);
+    return joinedPath(folder, QFile::encodeName(name));
 }
 
 QStringList namesIn(const QString& text)
 {
-    if (!text.contains('"')) {
+    if (!text.contains(QLatin1Char('"'))) {
         return {text};
     }
     // Quotes enclose the names; whatever lies between two quoted names only separates them.
-    const QStringList pieces = text.split('"');
+    const QStringList pieces = text.split(QLatin1Char('"'));
     QStringList names;
     for (qsizetype i = 1; i < pieces.size(); i += 2) {
         names << pieces[i];
@@ -33,12 +33,12 @@ QStringList namesIn(const QString& text)
 
 }  // namespace
 
-QStringList typedFilePaths(const QString& nameBoxText, const QString& folder)
+std::vector<QByteArray> typedFilePaths(const QString& nameBoxText, const QByteArray& folder)
 {
-    QStringList paths;
+    std::vector<QByteArray> paths;
     for (const QString& name : namesIn(nameBoxText)) {
         if (!name.isEmpty()) {
-            paths << fullPath(name, folder);
+            paths.push_back(fullPath(name, folder));
         }
     }
     return paths;

@@ -1,0 +1,239 @@
+#include "ui/dialogs/folder_model.h"
+
+#include <QDateTime>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
+#include <algorithm>
+#include <utility>
+
+#include "ui/texts.h"
+
+namespace flimbrel {
+
+namespace {
+
+QByteArray suffixOf(const QByteArray& name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot <= 0 ? QByteArray() : name.mid(dot + 1).toLower();
+}
+
+}  // namespace
+
+FolderModel::FolderModel(QObject* parent)
+    : QAbstractTableModel(parent), filter_(NameFilter::ofFilterEntry(texts::kBitmapFilter))
+{
+    const QFileIconProvider icons;
+    folderIcon_ = icons.icon(QAbstractFileIconProvider::Folder);
+    fileIcon_ = icons.icon(QAbstractFileIconProvider::File);
+}
+
+void FolderModel::startLoading(const QByteArray& folder)
+{
+    beginResetModel();
+    folder_ = folder;
+    state_ = FolderState::Loading;
+    entries_.clear();
+    shown_.clear();
+    endResetModel();
+}
+
+void FolderModel::setListing(FolderListing listing)
+{
+    beginResetModel();
+    folder_ = std::move(listing.folder);
+    state_ = listing.state;
+    entries_ = std::move(listing.entries);
+    showMatchingEntries();
+    endResetModel();
+}
+
+void FolderModel::setFilter(const NameFilter& filter)
+{
+    beginResetModel();
+    filter_ = filter;
+    showMatchingEntries();
+    endResetModel();
+}
+
+void FolderModel::sortBy(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    showMatchingEntries();
+    endResetModel();
+}
+
+void FolderModel::showMatchingEntries()
+{
+    shown_.clear();
+    shown_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].isFolder || filter_.matches(entries_[i].name)) {
+            shown_.push_back(static_cast<int>(i));
+        }
+    }
+    sortShown();
+}
+
+void FolderModel::sortShown()
+{
+    if (sortColumn_ == NameColumn && sortOrder_ == Qt::AscendingOrder) {
+        return;  // the listing thread's order
+    }
+    // The types are worked out once, not at every comparison.
+    std::vector<QString> types;
+    if (sortColumn_ == TypeColumn) {
+        types.resize(entries_.size());
+        for (const int index : shown_) {
+            types[static_cast<std::size_t>(index)] = typeOf(entries_[static_cast<std::size_t>(index)]);
+        }
+    }
+    const auto compare = [&](int a, int b) {
+        const FolderEntry& left = entries_[static_cast<std::size_t>(a)];
+        const FolderEntry& right = entries_[static_cast<std::size_t>(b)];
+        switch (sortColumn_) {
+            case SizeColumn:
+                return left.size < right.size ? -1 : (left.size > right.size ? 1 : 0);
+            case TypeColumn:
+                return QString::compare(types[static_cast<std::size_t>(a)],
+                                        types[static_cast<std::size_t>(b)], Qt::CaseInsensitive);
+            case DateColumn:
+                return left.modifiedMs < right.modifiedMs ? -1 : (left.modifiedMs > right.modifiedMs ? 1 : 0);
+            default:
+                return 0;
+        }
+    };
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    std::sort(shown_.begin(), shown_.end(), [&](int a, int b) {
+        const bool aFolder = entries_[static_cast<std::size_t>(a)].isFolder;
+        if (aFolder != entries_[static_cast<std::size_t>(b)].isFolder) {
+            return aFolder;
+        }
+        int order = compare(a, b);
+        if (order == 0) {
+            order = a < b ? -1 : (a > b ? 1 : 0);  // by name: entries_ is in natural order
+        }
+        return descending ? order > 0 : order < 0;
+    });
+}
+
+const FolderEntry& FolderModel::entry(int row) const
+{
+    return entries_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])];
+}
+
+const FolderEntry* FolderModel::find(const QByteArray& name) const
+{
+    for (const FolderEntry& entry : entries_) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<int> FolderModel::rowsOf(const std::vector<QByteArray>& names) const
+{
+    QHash<QByteArray, int> rowByName;
+    rowByName.reserve(static_cast<qsizetype>(shown_.size()));
+    for (int row = 0; row < rowCount(); ++row) {
+        rowByName.insert(entry(row).name, row);
+    }
+    std::vector<int> rows;
+    rows.reserve(names.size());
+    for (const QByteArray& name : names) {
+        rows.push_back(rowByName.value(name, -1));
+    }
+    return rows;
+}
+
+int FolderModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int FolderModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant FolderModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const FolderEntry& shown = entry(index.row());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        switch (index.column()) {
+            case NameColumn:
+                // Bytes that are not UTF-8 show as replacement marks; the bytes are what is chosen.
+                return QString::fromUtf8(shown.name);
+            case SizeColumn:
+                return shown.isFolder || !shown.detailsKnown ? QString()
+                                                             : locale_.formattedDataSize(shown.size);
+            case TypeColumn:
+                return typeOf(shown);
+            case DateColumn:
+                return shown.detailsKnown ? locale_.toString(QDateTime::fromMSecsSinceEpoch(shown.modifiedMs),
+                                                             QLocale::ShortFormat)
+                                          : QString();
+            default:
+                return {};
+        }
+    }
+    if (role == Qt::DecorationRole && index.column() == NameColumn) {
+        return shown.isFolder ? folderIcon_ : fileIcon_;
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == SizeColumn) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignTrailing | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+        case NameColumn:
+            return QString(texts::kNameColumn);
+        case SizeColumn:
+            return QString(texts::kSizeColumn);
+        case TypeColumn:
+            return QString(texts::kTypeColumn);
+        case DateColumn:
+            return QString(texts::kDateColumn);
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    // A flat list: saying so spares the view asking every row for children.
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+QString FolderModel::typeOf(const FolderEntry& entry) const
+{
+    if (entry.isFolder) {
+        return texts::kFolderType;
+    }
+    const QByteArray suffix = suffixOf(entry.name);
+    auto known = typeBySuffix_.constFind(suffix);
+    if (known == typeBySuffix_.constEnd()) {
+        // By the name alone: reading each file to tell its type would cost a read per row.
+        const QString sample = QStringLiteral("file.") + QString::fromUtf8(suffix);
+        known = typeBySuffix_.insert(suffix,
+                                     QMimeDatabase()
+                                         .mimeTypeForFile(suffix.isEmpty() ? QStringLiteral("file") : sample,
+                                                          QMimeDatabase::MatchExtension)
+                                         .comment());
+    }
+    return *known;
+}
+
+}  // namespace flimbrel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
+#include <QIcon>
+#include <QLocale>
+#include <vector>
+
+#include "ui/dialogs/folder_entry.h"
+#include "ui/dialogs/name_filter.h"
+
+namespace flimbrel {
+
+// The entries of the folder the open dialog shows, one row each, in the order the listing
+// thread sorted them: Name, Size, Type and Date Modified. Folders are always shown; files only
+// when the filter matches them. The model keeps each name as its bytes and only turns it into
+// text for the rows on screen.
+class FolderModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column : std::uint8_t { NameColumn, SizeColumn, TypeColumn, DateColumn, ColumnCount };
+
+    explicit FolderModel(QObject* parent = nullptr);
+
+    // Empties the list while `folder` is being read.
+    void startLoading(const QByteArray& folder);
+    // Shows what was read.
+    void setListing(FolderListing listing);
+    void setFilter(const NameFilter& filter);
+    // Orders the list by a column, folders always first. By name is the listing's own order;
+    // entries that tie go by name, in the same direction.
+    void sortBy(int column, Qt::SortOrder order);
+
+    const QByteArray& folder() const { return folder_; }
+    FolderState state() const { return state_; }
+
+    // The entry at a row of the list.
+    const FolderEntry& entry(int row) const;
+    const FolderEntry& entry(const QModelIndex& index) const { return entry(index.row()); }
+    // The entry of that name, shown or filtered out; null when the folder has none.
+    const FolderEntry* find(const QByteArray& name) const;
+    // The row of each name (-1 for a name not listed), looked up together in one pass.
+    std::vector<int> rowsOf(const std::vector<QByteArray>& names) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void showMatchingEntries();
+    void sortShown();
+    QString typeOf(const FolderEntry& entry) const;
+
+    QByteArray folder_;
+    FolderState state_ = FolderState::Loading;
+    std::vector<FolderEntry> entries_;
+    std::vector<int> shown_;  // the entries on the list, by their place in entries_
+    NameFilter filter_;
+    int sortColumn_ = NameColumn;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QIcon folderIcon_;
+    QIcon fileIcon_;
+    QLocale locale_ = QLocale::system();
+    mutable QHash<QByteArray, QString> typeBySuffix_;  // the type's description, by file suffix
+};
+
+}  // namespace flimbrel
