@@ -28,6 +28,15 @@ using flimbrel::PictureFileDialog;
 using flimbrel::PreviewPane;
 using flimbrel::PreviewWindow;
 
+// Waits up to 5 s for the condition, then checks it. Qt's own QTRY_ macros narrow a
+// std::chrono count to int inside the macro on newer Qt, a warning in our build.
+#define WAIT_VERIFY(condition) QVERIFY(QTest::qWaitFor([&] { return bool(condition); }))
+#define WAIT_COMPARE(actual, expected)                                                                 \
+    do {                                                                                               \
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return (actual) == (expected); }); \
+        QCOMPARE(actual, expected);                                                                    \
+    } while (false)
+
 namespace {
 
 // Names a quoted list cannot carry, and names that need no quoting at all.
@@ -63,7 +72,7 @@ void clickFile(QFileDialog& dialog, const QString& path, Qt::KeyboardModifiers m
     auto* model = qobject_cast<QFileSystemModel*>(view->model());
     QVERIFY(model);
     QModelIndex index;
-    QTRY_VERIFY((index = model->index(path)).isValid() && !view->visualRect(index).isEmpty());
+    WAIT_VERIFY((index = model->index(path)).isValid() && !view->visualRect(index).isEmpty());
     // A real click would move the focus to the list; Qt Test's synthetic one does not.
     view->setFocus();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
@@ -75,7 +84,7 @@ void doubleClickFolder(QFileDialog& dialog, const QString& path)
     QAbstractItemView* view = fileList(dialog);
     const auto* model = qobject_cast<QFileSystemModel*>(view->model());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(path)).center());
-    QTRY_COMPARE(dialog.directory().absolutePath(), path);
+    WAIT_COMPARE(dialog.directory().absolutePath(), path);
 }
 
 // The names of the files (not folders) the view lists, sorted.
@@ -338,7 +347,7 @@ private slots:
             const auto widest = [view](int column) {
                 return static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
             };
-            QTRY_VERIFY(listedFiles(dialog).contains("notes.bmp"));
+            WAIT_VERIFY(listedFiles(dialog).contains("notes.bmp"));
             const QHeaderView* header = view->header();
             for (int column = 0; column < 4; ++column) {
                 QVERIFY2(header->sectionSize(column) >= widest(column),
@@ -458,7 +467,7 @@ private slots:
         whenModalOpens<PictureFileDialog>([&](PictureFileDialog& dialog) {
             dialog.setDirectory(path("many"));
             clickFile(dialog, path(manyName(0)));
-            QTRY_COMPARE(listedFiles(dialog).size(), kManyFiles);
+            WAIT_COMPARE(listedFiles(dialog).size(), kManyFiles);
             QTest::keyClick(fileList(dialog), Qt::Key_A, Qt::ControlModifier);
             shown = nameBox(dialog)->text();
             clickOpen(dialog);
@@ -508,13 +517,13 @@ private slots:
             // Start from a filter that lists nothing, so each row shows its own filter at work.
             QTest::keyClicks(nameBox(dialog), "nothing*matches");
             QTest::keyClick(nameBox(dialog), Qt::Key_Return);
-            QTRY_COMPARE(listedFiles(dialog), QStringList{});
+            WAIT_COMPARE(listedFiles(dialog), QStringList{});
             nameBox(dialog)->selectAll();
             QTest::keyClicks(nameBox(dialog), typed);
             QTest::keyClick(nameBox(dialog), Qt::Key_Return);
             QVERIFY2(dialog.isVisible(), "a wildcard is no file to open");
             QCOMPARE(dialog.directory().absolutePath(), path(folder));
-            QTRY_COMPARE(listedFiles(dialog), listed);
+            WAIT_COMPARE(listedFiles(dialog), listed);
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
