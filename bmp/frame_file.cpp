@@ -37,7 +37,7 @@ Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
         throw cannotOpen();
-    struct stat info {};
+    struct stat info{};
     // Only regular files are frames: a folder, a device or a pipe has no bitmap to read.
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw cannotOpen();

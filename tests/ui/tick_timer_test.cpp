@@ -17,8 +17,7 @@ using namespace std::chrono_literals;
 TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
 {
     int ticks = 0;
-    TickTimer timer(
-        1ms, [&] { ++ticks; }, [] { return true; });
+    TickTimer timer(1ms, [&] { ++ticks; }, [] { return true; });
     std::this_thread::sleep_for(50ms);  // the window's thread is busy elsewhere
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
@@ -41,8 +40,7 @@ TEST(TickTimer, LateTickIsServedOnceAndTheMissedBeatsAreDropped)
 TEST(TickTimer, WhileBatchingCatchUpRunsEveryBeatThatPassed)
 {
     int ticks = 0;
-    TickTimer timer(
-        1ms, [&] { ++ticks; }, [] { return false; });
+    TickTimer timer(1ms, [&] { ++ticks; }, [] { return false; });
     const int before = ticks;
     std::this_thread::sleep_for(100ms);
     timer.catchUp();
@@ -57,8 +55,7 @@ TEST(TickTimer, TickThatEndsBatchingStopsTheCatchUpWithoutABurst)
 {
     int ticks = 0;
     // The third tick makes ticks visible again (playback started).
-    TickTimer timer(
-        1ms, [&] { ++ticks; }, [&] { return ticks >= 3; });
+    TickTimer timer(1ms, [&] { ++ticks; }, [&] { return ticks >= 3; });
     std::this_thread::sleep_for(60ms);
     timer.catchUp();
     EXPECT_EQ(ticks, 3);
@@ -71,8 +68,7 @@ TEST(TickTimer, CommandSeesAnUpToDateCountAndSwitchesTheTimerAtOnce)
 {
     int ticks = 0;
     bool seen = false;
-    TickTimer timer(
-        1ms, [&] { ++ticks; }, [&] { return seen; });
+    TickTimer timer(1ms, [&] { ++ticks; }, [&] { return seen; });
     std::this_thread::sleep_for(30ms);
     int ticksBeforeCommand = 0;
     timer.runBetweenTicks([&] {
