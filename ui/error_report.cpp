@@ -118,7 +118,7 @@ void ErrorReport::report(bool wait) noexcept
         if (!message || openReport)
             return;
         show(textFor(*message), wait);
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
         // Out of memory while reporting: nothing sensible is left to show.
     }
 }
@@ -135,7 +135,7 @@ void ErrorReport::reportCurrentTickError(ReportPacing& pacing) noexcept
             return;
         cancelMouseCapture();
         show(text, false);
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
         // Out of memory while reporting: nothing sensible is left to show.
     }
 }
@@ -147,7 +147,7 @@ void ErrorReport::showKeptTickError(ReportPacing& pacing) noexcept
             cancelMouseCapture();
             show(QString::fromStdString(*text), false);
         }
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
         // Out of memory while reporting: nothing sensible is left to show.
     }
 }
