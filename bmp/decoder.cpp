@@ -87,7 +87,7 @@ std::uint64_t rowsEnd(const ImageHeader& header)
 // after them. Returns the stored index of the first row with no whole pixel, or the one after
 // a row cut short, or `last`: the rows from there on were not written.
 int convertStoredRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows,
-                      std::uint32_t* pixels, int first, int last)
+                      std::uint32_t* pixels, int first, int last, const CancelFlag* cancel)
 {
     const auto width = static_cast<std::size_t>(header.width);
     const std::size_t rowBytes = bytesFor(width, header.bitsPerPixel);
@@ -97,6 +97,8 @@ int convertStoredRows(ByteSource& source, const ImageHeader& header, const RowDe
                                : bufferSize * 8 / static_cast<std::size_t>(header.bitsPerPixel) / 8 * 8;
     DataWindow data(source, rowsEnd(header));
     for (int stored = first; stored < last; ++stored) {
+        if (cancelled(cancel))
+            return stored;
         std::uint32_t* row = pixels + static_cast<std::size_t>(frameRow(header, stored)) * width;
         const std::uint64_t rowStart =
             header.pixelOffset + std::uint64_t{header.rowStride} * static_cast<std::uint64_t>(stored);
@@ -134,19 +136,19 @@ void clearStoredRows(const ImageHeader& header, std::uint32_t* pixels, int first
 // processor. The rows end up as one pass would leave them: should the data stop inside a band
 // while a later band found rows (a file growing meanwhile), those are cleared.
 int convertAllStoredRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows,
-                         std::uint32_t* pixels, std::size_t splitFrom)
+                         std::uint32_t* pixels, std::size_t splitFrom, const CancelFlag* cancel)
 {
     const std::size_t count =
         static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
     if (count < splitFrom || header.height < bandCount)
-        return convertStoredRows(source, header, rows, pixels, 0, header.height);
+        return convertStoredRows(source, header, rows, pixels, 0, header.height, cancel);
     const auto bandStart = [&](int band) {
         return static_cast<int>(std::int64_t{header.height} * band / bandCount);
     };
     std::array<int, bandCount> ends{};
     runBands(bandCount, [&](int band) {
         ends[static_cast<std::size_t>(band)] =
-            convertStoredRows(source, header, rows, pixels, bandStart(band), bandStart(band + 1));
+            convertStoredRows(source, header, rows, pixels, bandStart(band), bandStart(band + 1), cancel);
     });
     int stored = header.height;
     for (int band = 0; band < bandCount; ++band) {
@@ -159,16 +161,55 @@ int convertAllStoredRows(ByteSource& source, const ImageHeader& header, const Ro
     return stored;
 }
 
-void decodeRows(ByteSource& source, const ImageHeader& header, const RowDecoder& rows, PixelAllocation& frame,
-                std::size_t splitFrom)
+bool runLength(const ImageHeader& header)
 {
-    const int stored = convertAllStoredRows(source, header, rows, frame.pixels.get(), splitFrom);
-    // The rows the file does not hold: zero, which fresh memory already is.
-    if (!frame.zeroed)
-        clearStoredRows(header, frame.pixels.get(), stored, header.height);
+    return header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4;
+}
+
+// The stored rows from `written` on were not written: they must read as zero. Fresh memory
+// already is; a frame that left most of its fresh pages unwritten is never reused, since a
+// reuse would have to clear them all.
+void finishUnwrittenRows(const ImageHeader& header, PixelAllocation& memory, int written)
+{
+    if (!memory.zeroed)
+        clearStoredRows(header, memory.pixels.get(), written, header.height);
+    else if (header.height - written > header.height / 2)
+        neverReuse(memory.pixels);
 }
 
 }  // namespace
+
+bool cancelled(const CancelFlag* cancel)
+{
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+PixelAllocation reservePixels(const ImageHeader& header, std::uint64_t sizeHint)
+{
+    // Fresh zeroed pages cost nothing until written, the spare costs a clear of every row it
+    // does not get: fresh ones for a file that holds less than half the frame's rows.
+    // Run-length data may describe any number of rows; it takes the spare when it fits.
+    bool preferFresh = false;
+    if (!runLength(header) && sizeHint < rowsEnd(header)) {
+        const std::uint64_t held = sizeHint > header.pixelOffset ? sizeHint - header.pixelOffset : 0;
+        preferFresh = held / header.rowStride * 2 < static_cast<std::uint64_t>(header.height);
+    }
+    return allocatePixels(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height),
+                          preferFresh);
+}
+
+void decodePixels(ByteSource& source, const ImageHeader& header, PixelAllocation& memory, ConverterLevel most,
+                  std::size_t splitFrom, const CancelFlag* cancel)
+{
+    const int written = runLength(header)
+                            ? decodeRle(source, header, memory.pixels.get(), cancel)
+                            : convertAllStoredRows(source, header, chooseRowDecoder(header, most),
+                                                   memory.pixels.get(), splitFrom, cancel);
+    if (!cancelled(cancel)) {
+        finishUnwrittenRows(header, memory, written);
+        markWritten(memory.pixels);
+    }
+}
 
 Frame decodeFrom(ByteSource& source, ConverterLevel most, std::size_t splitFrom)
 {
@@ -179,18 +220,9 @@ Frame decodeFrom(ByteSource& source, ConverterLevel most, std::size_t splitFrom)
     // Nothing to show: the same as an empty picture.
     if (header.width == 0 || header.height == 0)
         return {};
-
-    const bool runLength = header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4;
-    // Fresh zeroed memory where rows may be missing, so that they cost nothing; run-length data
-    // may end anywhere.
-    const bool mayMissRows = runLength || source.sizeHint() < rowsEnd(header);
-    PixelAllocation frame = allocatePixels(
-        static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height), mayMissRows);
-    if (runLength)
-        decodeRle(source, header, frame.pixels.get());
-    else
-        decodeRows(source, header, chooseRowDecoder(header, most), frame, splitFrom);
-    return {header.width, header.height, std::move(frame.pixels)};
+    PixelAllocation memory = reservePixels(header, source.sizeHint());
+    decodePixels(source, header, memory, most, splitFrom, nullptr);
+    return {header.width, header.height, std::move(memory.pixels)};
 }
 
 Frame decodeAtLevel(std::span<const std::uint8_t> bytes, ConverterLevel most)
@@ -199,6 +231,6 @@ Frame decodeAtLevel(std::span<const std::uint8_t> bytes, ConverterLevel most)
     return decodeFrom(source, most, splitRowsFrom);
 }
 
-Frame decode(std::span<const std::uint8_t> bytes) { return decodeAtLevel(bytes, ConverterLevel::Avx2); }
+Frame decode(std::span<const std::uint8_t> bytes) { return decodeAtLevel(bytes, bestAvailable); }
 
 }  // namespace flimbrel::bmp

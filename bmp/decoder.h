@@ -1,9 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 
 #include "bmp/decode_error.h"
 #include "bmp/frame_memory.h"
@@ -20,16 +20,12 @@ struct Frame {
     Pixels pixels;  // give them back with releasePixels if they are released from here
 };
 
+// Set from another thread to make a decoding in progress stop early.
+using CancelFlag = std::atomic<bool>;
+
 // Decodes a whole BMP file held in memory. An empty input is a 0 × 0 frame.
 // Throws DecodeError with the text the user reads ("Stream read error",
 // "Bitmap image is not valid").
 Frame decode(std::span<const std::uint8_t> bytes);
-
-// Opens the file once and decodes it, reading the headers and then only the bytes the image
-// uses, through a small buffer; bytes after the image are never read. The size the file
-// reports is only a hint: a file under /proc is read to its end.
-// Throws flimbrel::Exception("Cannot open file " + path) when it cannot be read, and
-// DecodeError as decode does.
-Frame readFrameFile(const std::string& path);
 
 }  // namespace flimbrel::bmp

@@ -1,48 +1,90 @@
+#include "bmp/frame_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bmp/decoder.h"
+#include <optional>
+
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
+#include "bmp/internal/header.h"
+#include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
-namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
+struct FrameFile::Opened {
+    explicit Opened(int descriptor) : fd(descriptor) {}
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    ~Opened() { ::close(fd); }
 
-private:
-    int fd_;
+    int fd;
+    std::uint64_t sizeHint = 0;
+    std::optional<ImageHeader> header;  // none for a file with nothing to show
+    std::optional<PixelAllocation> memory;
 };
 
-}  // namespace
+FrameFile::FrameFile(std::unique_ptr<Opened> opened) : opened_(std::move(opened)) {}
+FrameFile::FrameFile(FrameFile&&) noexcept = default;
+FrameFile& FrameFile::operator=(FrameFile&&) noexcept = default;
+FrameFile::~FrameFile() = default;
+
+FrameFile FrameFile::open(const std::string& path)
+{
+    // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw cannotOpen(path);
+    auto opened = std::make_unique<Opened>(fd);
+    struct stat info = {};
+    // Only regular files are frames: a folder, a device or a pipe has no bitmap to read.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw cannotOpen(path);
+    opened->sizeHint = static_cast<std::uint64_t>(info.st_size);
+    FileSource source(fd, opened->sizeHint);
+    // An empty file is an empty picture, not an error.
+    if (source.reaches(1)) {
+        const ImageHeader header = readHeader(source);
+        // Nothing to show: the same as an empty picture.
+        if (header.width > 0 && header.height > 0)
+            opened->header = header;
+    }
+    return FrameFile(std::move(opened));
+}
+
+int FrameFile::width() const { return opened_->header ? opened_->header->width : 0; }
+
+int FrameFile::height() const { return opened_->header ? opened_->header->height : 0; }
+
+void FrameFile::reserveMemory()
+{
+    if (opened_->header && !opened_->memory)
+        opened_->memory = reservePixels(*opened_->header, opened_->sizeHint);
+}
+
+void FrameFile::releaseMemory() { opened_->memory.reset(); }
+
+Frame FrameFile::decode(const CancelFlag* cancel) { return decodeSplitFrom(splitRowsFrom, cancel); }
+
+Frame FrameFile::decodeSplitFrom(std::size_t splitFrom, const CancelFlag* cancel)
+{
+    if (!opened_->header)
+        return {};
+    reserveMemory();
+    const ImageHeader& header = *opened_->header;
+    PixelAllocation memory = std::move(*opened_->memory);
+    opened_->memory.reset();
+    FileSource source(opened_->fd, opened_->sizeHint);
+    decodePixels(source, header, memory, bestAvailable, splitFrom, cancel);
+    return {header.width, header.height, std::move(memory.pixels)};
+}
 
 Frame readFrameFile(const std::string& path) { return readFrameFileSplitFrom(path, splitRowsFrom); }
 
 Frame readFrameFileSplitFrom(const std::string& path, std::size_t splitFrom)
 {
-    // Made only on failure: every due tick comes through here.
-    const auto cannotOpen = [&path] { return Exception("Cannot open file " + path); };
-    // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0)
-        throw cannotOpen();
-    struct stat info{};
-    // Only regular files are frames: a folder, a device or a pipe has no bitmap to read.
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw cannotOpen();
-    FileSource source(file.get(), static_cast<std::uint64_t>(info.st_size));
-    return decodeFrom(source, ConverterLevel::Avx2, splitFrom);
+    return FrameFile::open(path).decodeSplitFrom(splitFrom, nullptr);
 }
 
 }  // namespace flimbrel::bmp

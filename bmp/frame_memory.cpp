@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "bmp/frame_memory.h"
-#include "bmp/internal/errors.h"
 #include "bmp/internal/pixel_allocation.h"
+#include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 struct alignas(16) Block {
     std::size_t bytes;  // the whole mapping, block included
     bool mapped;
+    bool reusable;  // may become the spare
+    bool written;   // its pages are in memory: cheaper to reuse than fresh ones
 };
 
 // Below this, frames come from the heap: there are no page faults worth saving.
@@ -25,7 +28,23 @@ constexpr std::size_t mappedFrom = std::size_t{256} << 10;
 std::mutex spareLock;
 Block* spare = nullptr;
 
-void unmap(Block* block) { ::munmap(block, block->bytes); }
+// Giving back a big frame's pages takes the kernel a while (about 50 ms a GiB here): that is
+// done on a thread of its own, never on the caller's, which may be the window's.
+constexpr std::size_t unmappedElsewhereFrom = std::size_t{64} << 20;
+
+void unmap(Block* block) noexcept
+{
+    const std::size_t bytes = block->bytes;
+    if (bytes >= unmappedElsewhereFrom) {
+        try {
+            std::thread([block, bytes] { ::munmap(block, bytes); }).detach();
+            return;
+        } catch (...) {
+            // No thread to be had: give them back here after all.
+        }
+    }
+    ::munmap(block, bytes);
+}
 
 Block* blockOf(void* pixels) { return static_cast<Block*>(pixels) - 1; }
 
@@ -48,36 +67,61 @@ void releasePixels(void* pixels) noexcept
         std::free(block);
         return;
     }
-    Block* old = nullptr;
+    if (!block->reusable) {
+        unmap(block);
+        return;
+    }
+    Block* unwanted = block;
     {
         const std::lock_guard lock(spareLock);
-        old = std::exchange(spare, block);
+        // Memory set aside for a frame that never came keeps no pages; a spare that has been
+        // written has them all, and the next frame would otherwise fault each one in again.
+        if (spare == nullptr || block->written || !spare->written)
+            unwanted = std::exchange(spare, block);
     }
-    if (old != nullptr)
-        unmap(old);
+    if (unwanted != nullptr)
+        unmap(unwanted);
 }
 
-PixelAllocation allocatePixels(std::size_t count, bool needZeroed)
+PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
 {
     const std::size_t bytes = sizeof(Block) + count * sizeof(std::uint32_t);
     if (bytes < mappedFrom) {
         void* memory = std::calloc(1, bytes);
         if (memory == nullptr)
-            throw notSupported();
-        Block* block = new (memory) Block{bytes, false};
+            throw outOfMemory();
+        Block* block = new (memory) Block{bytes, false, false, false};
         return {Pixels(pixelsOf(block)), true};
     }
     if (Block* reused = takeSpare()) {
-        if (reused->bytes == bytes && !needZeroed)
+        if (reused->bytes == bytes && !preferFresh)
             return {Pixels(pixelsOf(reused)), false};
         // Not of use here: give it back to the system before asking for more.
         unmap(reused);
     }
     void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
-        throw notSupported();
-    Block* block = new (memory) Block{bytes, true};
+        throw outOfMemory();
+    Block* block = new (memory) Block{bytes, true, true, false};
     return {Pixels(pixelsOf(block)), true};
+}
+
+void neverReuse(const Pixels& pixels) noexcept
+{
+    if (pixels)
+        blockOf(pixels.get())->reusable = false;
+}
+
+void markWritten(const Pixels& pixels) noexcept
+{
+    if (pixels)
+        blockOf(pixels.get())->written = true;
+}
+
+void dropSpare() noexcept
+{
+    if (Block* unused = takeSpare())
+        unmap(unused);
 }
 
 Pixels newPixels(std::size_t count) { return allocatePixels(count, true).pixels; }

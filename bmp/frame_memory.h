@@ -12,6 +12,9 @@ namespace flimbrel::bmp {
 // can hand the pixels to an image and have them come back when the image lets go of them.
 void releasePixels(void* pixels) noexcept;
 
+// Gives the spare back to the system: nothing is playing that would reuse it.
+void dropSpare() noexcept;
+
 struct PixelRelease {
     void operator()(std::uint32_t* pixels) const noexcept { releasePixels(pixels); }
 };

@@ -72,7 +72,7 @@ Outcome decodeAsFile(std::span<const std::uint8_t> bytes)
         fail("memory file");
     flimbrel::bmp::FileSource source(fd, bytes.size());
     try {
-        return {"", flimbrel::bmp::decodeFrom(source, ConverterLevel::Avx2)};
+        return {"", flimbrel::bmp::decodeFrom(source, flimbrel::bmp::bestAvailable)};
     } catch (const DecodeError& e) {
         return {e.message(), {}};
     }

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-build=${2:-build-fuzz}
+source scripts/build_dirs.sh
+build=${2:-$fuzz_build}
 CXX=clang++ cmake -S . -B "$build" -DFLIMBREL_FUZZ=ON -DFLIMBREL_UI=OFF -DFLIMBREL_TESTS=OFF \
   -DFLIMBREL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bmp_decode_fuzzer make_bmp_seeds

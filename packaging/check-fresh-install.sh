@@ -85,7 +85,7 @@ deb=$(ls "$out"/flimbrel_*.deb)
 
 in_fresh_root "$release" "$out/install.log" --include=xvfb,xauth,xdotool \
   --customize-hook="copy-in $deb /tmp" \
-  --customize-hook="copy-in $PWD/tests/smoke/x_windows.sh $script /tmp" \
+  --customize-hook="copy-in $PWD/scripts/x_windows.sh $script /tmp" \
   --customize-hook="$inside sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/$(basename "$deb")'" \
   --customize-hook="$inside /tmp/$(basename "$script") --inside window" || status=$?
 [ $status -eq 0 ] || failed $status "$out/install.log" "the package did not install and run on fresh Debian $release"

@@ -3,7 +3,7 @@
 # the real program under Xvfb, four frames of a bouncing ball chosen, the fourth previewed.
 # Usage: scripts/screenshot-open-dialog.sh path/to/flimbrel output.png
 set -euo pipefail
-source "$(dirname "$0")/../tests/smoke/x_windows.sh"
+source "$(dirname "$0")/x_windows.sh"
 program=$(realpath "$1")
 output=$(realpath "$2")
 in_private_x_server 60 "$0" "$program" "$output"

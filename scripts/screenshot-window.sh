@@ -3,7 +3,7 @@
 # real program under Xvfb, the demo frames chosen in the open dialog, Loop ticked, playing.
 # Usage: scripts/screenshot-window.sh path/to/flimbrel path/to/flimbrel-make-demo output.png
 set -euo pipefail
-source "$(dirname "$0")/../tests/smoke/x_windows.sh"
+source "$(dirname "$0")/x_windows.sh"
 program=$(realpath "$1")
 make_demo=$(realpath "$2")
 output=$(realpath "$3")

@@ -2,10 +2,9 @@
 # Installs what is missing, builds everything and runs the whole test suite headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build_dirs.sh
 scripts/deps.sh test
-build=${FLIMBREL_BUILD_DIR:-build}
-# Every option spelled out: the run command may have configured the same build without tests.
-cmake -S . -B "$build" -DFLIMBREL_WERROR=ON -DFLIMBREL_TESTS=ON -DFLIMBREL_UI=ON -DFLIMBREL_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake -S . -B "$test_build" -DFLIMBREL_WERROR=ON -DFLIMBREL_TESTS=ON -DFLIMBREL_UI=ON -DFLIMBREL_BENCH=ON >/dev/null
+cmake --build "$test_build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$test_build" --output-on-failure -j"$(nproc)"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "bmp/decoder.h"
+#include "bmp/frame_file.h"
 #include "error/exception.h"
 
 int main(int argc, char** argv)

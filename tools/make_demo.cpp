@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bmp_writer.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 namespace {
 

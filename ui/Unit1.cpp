@@ -2,18 +2,21 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 
-#include "core/error.h"
+#include "core/texts.h"
 
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
-#include "ui/error_report.h"
-#include "ui/frame_accessibility.h"
-#include "ui/frame_image.h"
-#include "ui/outer_frame.h"
-#include "ui/shortcut_filter.h"
-#include "ui/tick_timer.h"
+#include "ui/frames/frame_image.h"
+#include "ui/playback/beat_timer.h"
+#include "ui/playback/frame_loader.h"
+#include "ui/report/error_report.h"
+#include "ui/texts.h"
+#include "ui/window/decorated_size.h"
+#include "ui/window/frame_accessibility.h"
+#include "ui/window/shortcut_filter.h"
 
 TForm1* Form1 = nullptr;
 
@@ -24,8 +27,9 @@ constexpr int kFontPixels = 11;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
+TForm1::TForm1(QWidget* parent, flimbrel::Clock clock)
+try : QMainWindow(parent), reports_(std::move(clock)),
+    OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     flimbrel::announceFramesAsPictures();
     ui.setupUi(this);
@@ -34,7 +38,7 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     setFont(font);
     move(kWindowPlace);
     // The layout's size is the outer frame's; a window manager's frame comes out of the client.
-    new flimbrel::OuterFrame(this, size());
+    new flimbrel::DecoratedSize(this, size());
     // Labels take the width of their text, as the fallback for the original font is wider.
     ui.Label1->adjustSize();
     ui.Label2->adjustSize();
@@ -44,15 +48,18 @@ try : QMainWindow(parent), OpenPictureDialog1(std::make_unique<flimbrel::OpenPic
     // Keys a control leaves unused pass the client area by: scrolling it from the keyboard
     // would move the controls away under the focus.
     ui.ClientArea->installEventFilter(this);
+    loader_ = std::make_unique<flimbrel::FrameLoader>(*ui.Image1, [this](std::exception_ptr failure) {
+        flimbrel::ErrorReport::guardTick(reports_, [&] { std::rethrow_exception(failure); });
+    });
     connectCommands();
     addShortcuts();
     try {
         // Stopped, the tick step only counts, and the timer may count in batches.
-        Timer1 = std::make_unique<flimbrel::TickTimer>(
+        Timer1 = std::make_unique<flimbrel::BeatTimer>(
             std::chrono::milliseconds(1), [this] { runTick(); }, [this] { return sequencer_.Playing(); });
     } catch (const flimbrel::Exception& error) {
         // Said the way the layout reader says it: the control, the property, the cause.
-        throw flimbrel::Exception("Error reading Timer1.OnTimer: " + error.message());
+        throw flimbrel::Exception(flimbrel::texts::kTimerReadError + error.message());
     }
 } catch (...) {
     // No one may reach a window that was never finished.
@@ -79,6 +86,8 @@ void TForm1::connectCommands()
     bind(ui.ResetProgram1, &QAction::triggered, &TForm1::ResetProgram1Click);
     bind(ui.Exit1, &QAction::triggered, &TForm1::Exit1Click);
     bind(ui.About1, &QAction::triggered, &TForm1::About1Click);
+    // Loop decides what comes after the last frame.
+    connect(ui.RadioButton1, &QCheckBox::toggled, this, [this] { planAhead(); });
 }
 
 void TForm1::addShortcuts()
@@ -123,14 +132,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::runTick()
 {
-    flimbrel::ErrorReport::guardTick(reportPacing_, [this] { Timer1Timer(); });
+    flimbrel::ErrorReport::guardTick(reports_, [this] { Timer1Timer(); });
 }
 
 void TForm1::runCommand(void (TForm1::*handler)())
 {
-    reportPacing_.userActed();
-    Timer1->runBetweenTicks(
-        [this, handler] { flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); }); });
+    reports_.userActed();
+    Timer1->catchUpBeforeCommand();
+    flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); });
+    planAhead();
+    Timer1->followTicksSeen();
 }
 
 void TForm1::limitScrollAreaToControls()
@@ -164,7 +175,31 @@ void TForm1::Button3Click()
     showLists();
 }
 
-void TForm1::Timer1Timer() { sequencer_.tick(frames_); }
+void TForm1::Timer1Timer()
+{
+    const bool due = sequencer_.nextTickIsDue();
+    inTickStep_ = true;
+    const auto stepEnded = qScopeGuard([this, due] {
+        inTickStep_ = false;
+        loader_->tickStepEnded();
+        if (due)
+            planAhead();
+    });
+    sequencer_.tick(frames_);
+}
+
+void TForm1::planAhead() noexcept
+{
+    try {
+        std::vector<std::string> paths;
+        for (const int index : sequencer_.upcoming(static_cast<int>(flimbrel::FrameLoader::kReadAhead)))
+            if (index < frames_.count())
+                paths.push_back(frames_.pathAt(index));
+        loader_->setUpcoming(paths);
+    } catch (...) {
+        // Reading ahead only saves time: without it each frame is read when due.
+    }
+}
 
 void TForm1::LoadBMPs1Click()
 {
@@ -200,6 +235,12 @@ void TForm1::setProgressPosition(int position) { ui.ProgressBar1->setPosition(po
 
 void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 
-void TForm1::showFrame(const std::string& path) { ui.Image1->setPicture(flimbrel::readFrameImage(path)); }
+void TForm1::showFrame(const std::string& path) { loader_->show(path); }
 
-void TForm1::clearImage() { ui.Image1->clear(); }
+void TForm1::clearImage()
+{
+    if (inTickStep_)
+        loader_->clearUnlessReplaced();
+    else
+        loader_->clear();
+}

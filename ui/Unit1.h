@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/frame_list.h"
 #include "core/sequencer.h"
-#include "ui/report_pacing.h"
+#include "ui/report/report_scheduler.h"
 #include "ui_Unit1.h"
 
 namespace flimbrel {
 class OpenPictureDialog;
 class ShortcutFilter;
-class TickTimer;
+class BeatTimer;
+class FrameLoader;
 }  // namespace flimbrel
 
 // The main window: its controls come from Unit1.ui; playback state lives in the sequencer.
@@ -21,7 +23,8 @@ class TForm1 : public QMainWindow, private flimbrel::PlaybackControls {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `clock` is the time that paces the error reports: a test may drive it by hand.
+    explicit TForm1(QWidget* parent = nullptr, flimbrel::Clock clock = flimbrel::realNow);
     ~TForm1() override;
 
     // Replaces the frame list with chosen files, as a confirmed open dialog does.
@@ -32,7 +35,8 @@ public:
 
     const flimbrel::Sequencer& sequencer() const { return sequencer_; }
     const flimbrel::FrameList& frames() const { return frames_; }
-    flimbrel::TickTimer& timer() { return *Timer1; }
+    flimbrel::BeatTimer& timer() { return *Timer1; }
+    flimbrel::FrameLoader& frameLoader() { return *loader_; }
 
 protected:
     // F10 opens the menu bar, as on other desktops: About has no shortcut of its own.
@@ -62,19 +66,23 @@ private:
     void connectCommands();
     // Shortcuts go through the window's own filter; the menu shows them beside the captions.
     void addShortcuts();
-    // Every command runs through this: the tick count is brought up to date first, and an
-    // error goes to the report.
+    // Every command runs through this: the tick count is brought up to date first; an error
+    // goes to the report; then reading ahead and the timer follow playback.
     void runCommand(void (TForm1::*handler)());
     void showLists();
+    // Tells the frame loader which frames are due next, so it reads them ahead.
+    void planAhead() noexcept;
     // The controls left of the image decide when scroll bars appear; the image never does.
     void limitScrollAreaToControls();
 
     Ui::TForm1 ui;
     flimbrel::FrameList frames_;
     flimbrel::Sequencer sequencer_{*this};
-    flimbrel::ReportPacing reportPacing_;
+    flimbrel::ReportScheduler reports_;
     std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;
-    std::unique_ptr<flimbrel::TickTimer> Timer1;
+    std::unique_ptr<flimbrel::FrameLoader> loader_;
+    bool inTickStep_ = false;
+    std::unique_ptr<flimbrel::BeatTimer> Timer1;
     flimbrel::ShortcutFilter* shortcuts_ = nullptr;
 };
 

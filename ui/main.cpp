@@ -1,8 +1,35 @@
 #include <QApplication>
 #include <QSettings>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "ui/Unit1.h"
-#include "ui/error_report.h"
+#include "ui/frames/reading_lane.h"
+#include "ui/report/error_report.h"
+#include "ui/texts.h"
+
+namespace {
+
+// What Qt says while it connects to the display, held back: without a display it would end the
+// process with an abort, a few lines of its own and a hint to reinstall, where a user is better
+// told in one line what is missing.
+QStringList startUpMessages;
+
+void holdBackStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        startUpMessages << message;
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "flimbrel: cannot open display %s\n",
+                 display != nullptr && *display ? display : "(none set)");
+    std::_Exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,15 +41,25 @@ int main(int argc, char* argv[])
 
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
+    qInstallMessageHandler(holdBackStartUpMessage);
     QApplication application(qtArgc, qtArgv);
+    qInstallMessageHandler(nullptr);
+    for (const QString& message : std::as_const(startUpMessages))
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     try {
-        QApplication::setApplicationName(QStringLiteral("Flimbrel"));
+        QApplication::setApplicationName(flimbrel::texts::kTitle);
         TForm1 window;
         window.show();
         QApplication::exec();
     } catch (...) {
         Form1 = nullptr;
         flimbrel::ErrorReport::reportCurrentErrorAndWait();
+    }
+    // A read stuck in the kernel (storage that stopped answering) keeps its thread; the
+    // program ends without waiting for it, and without running anything that might.
+    if (flimbrel::ReadingLane::threadsLeftBehind()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tests/support/bmp_writer.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 namespace flimbrel::bmp::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/support/bmp_writer.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 namespace flimbrel::bench {
 

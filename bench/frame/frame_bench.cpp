@@ -23,9 +23,10 @@
 
 #include "bench/frame/bench_files.h"
 #include "bench/frame/cpu_time.h"
+#include "bmp/frame_file.h"
 #include "bmp/internal/decode_at_level.h"
-#include "ui/frame_display.h"
-#include "ui/frame_image.h"
+#include "ui/frames/frame_image.h"
+#include "ui/window/frame_display.h"
 
 namespace {
 

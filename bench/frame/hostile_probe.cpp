@@ -1,8 +1,10 @@
-// Plays files a user should never have to fear, in the real window: a huge sparse file with a
-// small picture in front, gigabytes of junk, a tiny file claiming a huge frame, a huge frame.
-// For each it prints the due tick's time, the peak resident memory over the baseline taken
-// just before playing, and what the error report said.
-// Usage: hostile_probe [DUE_TICKS]   (run with QT_QPA_PLATFORM=offscreen)
+// Plays files a user should never have to fear, in the real window, looping at speed 2: a huge
+// sparse file with a small picture in front, gigabytes of junk, a tiny file claiming a huge
+// frame, a file of a few runs describing a huge run-length frame, a header too wide to show,
+// a huge frame. For each it prints the longest the window's thread was held, the frames that
+// reached Image1, the peak resident memory over the baseline taken just before playing, what
+// the error report said, and how long closing the window took.
+// Usage: hostile_probe [SECONDS [PART OF A CASE'S NAME]]   (run with QT_QPA_PLATFORM=offscreen)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,17 +14,21 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/frame/bench_files.h"
 #include "ui/Unit1.h"
-#include "ui/error_report.h"
+#include "ui/playback/frame_loader.h"
+#include "ui/report/error_report.h"
 
 namespace {
 
@@ -103,6 +109,44 @@ const Case kCases[] = {
          return std::vector<std::string>{flimbrel::bench::writePatternBmp(folder, "normal.bmp", 640, 480, 2),
                                          folder + "/claims-huge.bmp"};
      }},
+    {"2.1 MB run-length file of long runs describing 16384 x 16384, alone",
+     [](const std::string& folder) {
+         std::vector<std::uint8_t> bytes =
+             fileStart(flimbrel::bench::writePatternBmp(folder, "t.bmp", 4, 4, 1), 54);
+         putU32(bytes, 2, 0);
+         putU32(bytes, 10, 54 + 1024);
+         putU32(bytes, 18, 16384);
+         putU32(bytes, 22, 16384);
+         bytes[28] = 8;           // bits per pixel
+         putU32(bytes, 30, 1);    // RLE8
+         putU32(bytes, 46, 256);  // colours used
+         for (std::uint32_t i = 0; i < 256; ++i)
+             for (const std::uint8_t channel :
+                  {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                   static_cast<std::uint8_t>(i * 7), std::uint8_t{0}})
+                 bytes.push_back(channel);
+         for (int row = 0; row < 16384; ++row) {
+             for (int x = 0; x < 16384; x += 255) {
+                 bytes.push_back(static_cast<std::uint8_t>(std::min(255, 16384 - x)));
+                 bytes.push_back(static_cast<std::uint8_t>(row + x / 255));
+             }
+             bytes.push_back(0);  // end of line
+             bytes.push_back(0);
+         }
+         writeBytes(folder + "/runs.bmp", bytes, static_cast<long>(bytes.size()));
+         return std::vector<std::string>{folder + "/runs.bmp"};
+     }},
+    {"4 KB file claiming 2^28 x 1 pixels of 32 bits, beside a 640 x 480 frame",
+     [](const std::string& folder) {
+         std::vector<std::uint8_t> bytes =
+             fileStart(flimbrel::bench::writePatternBmp(folder, "t.bmp", 4, 4, 1), 54);
+         putU32(bytes, 18, 1u << 28);
+         putU32(bytes, 22, 1);
+         bytes[28] = 32;
+         writeBytes(folder + "/too-wide.bmp", bytes, 4096);
+         return std::vector<std::string>{flimbrel::bench::writePatternBmp(folder, "normal.bmp", 640, 480, 2),
+                                         folder + "/too-wide.bmp"};
+     }},
     {"16384 x 16384 24-bit frame alone",
      [](const std::string& folder) {
          return std::vector<std::string>{
@@ -118,38 +162,64 @@ void closeReports()
     }
 }
 
-void measure(const Case& c, int dueTicks)
+// The longest the window's thread went without serving a 1 ms timer: how long it was held.
+class Watchdog {
+public:
+    Watchdog()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            longest_ = std::max(longest_, std::chrono::duration<double, std::milli>(now - last_).count());
+            last_ = now;
+        });
+        timer_.start(1);
+    }
+    double longestMs() const { return longest_; }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_ = Clock::now();
+    double longest_ = 0;
+};
+
+void measure(const Case& c, double seconds)
 {
     QTemporaryDir folder;
     const std::vector<std::string> files = c.make(folder.path().toStdString());
-    TForm1 form;
-    form.show();
+    auto form = std::make_unique<TForm1>();
+    form->show();
     QApplication::processEvents();
-    form.loadSelection(files);
-    form.findChild<QSlider*>("TrackBar1")->setValue(2);
-    form.findChild<QCheckBox*>("RadioButton1")->setChecked(true);
+    form->loadSelection(files);
+    form->findChild<QSlider*>("TrackBar1")->setValue(2);
+    form->findChild<QCheckBox*>("RadioButton1")->setChecked(true);
     const long baseline = statusKiB("VmRSS");
     resetPeakMemory();
-    form.findChild<QAction*>("Start1")->trigger();
+    const std::int64_t conversions = form->frameLoader().conversions();
+    form->findChild<QAction*>("Start1")->trigger();
 
-    std::vector<double> milliseconds;
     QString reported;
-    for (int i = 0; i < dueTicks; ++i) {
-        const auto start = Clock::now();
-        flimbrel::tickUntilDue(form.sequencer(), [&] { form.runTick(); });
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        QApplication::processEvents();  // the frame is painted, as in the running program
+    std::optional<Watchdog> watchdog(std::in_place);
+    const auto start = Clock::now();
+    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (QMessageBox* report = flimbrel::ErrorReport::current(); report && reported.isEmpty())
             reported = report->text();
         closeReports();
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
+    const double held = watchdog->longestMs();
+    watchdog.reset();
+    const std::int64_t converted = form->frameLoader().conversions() - conversions;
+    const auto closing = Clock::now();
+    form->close();
+    form.reset();
+    const double closeMs = std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
     std::printf(
-        "%s:\n  due tick median %.2f ms, slowest %.2f ms over %d; peak RSS %+.1f MiB over the "
-        "baseline (%.1f MiB); report: %s\n",
-        c.name, milliseconds[milliseconds.size() / 2], milliseconds.back(), dueTicks,
+        "%s:\n  window's thread held at most %.1f ms over %.0f s; %lld frames converted; peak RSS %+.1f MiB "
+        "over the baseline (%.1f MiB); report: %s; closing the window took %.1f ms\n",
+        c.name, held, seconds, static_cast<long long>(converted),
         static_cast<double>(statusKiB("VmHWM") - baseline) / 1024.0, static_cast<double>(baseline) / 1024.0,
-        reported.isEmpty() ? "none" : qPrintable(reported));
+        reported.isEmpty() ? "none" : qPrintable(reported), closeMs);
     std::fflush(stdout);
 }
 
@@ -157,11 +227,14 @@ void measure(const Case& c, int dueTicks)
 
 int main(int argc, char* argv[])
 {
-    const int dueTicks = argc > 1 ? std::stoi(argv[1]) : 20;
+    const double seconds = argc > 1 ? std::stod(argv[1]) : 5;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName("Flimbrel");
+    // A case's name may be given to run that one alone.
+    const std::string only = argc > 2 ? argv[2] : "";
     for (const Case& c : kCases)
-        measure(c, dueTicks);
+        if (only.empty() || std::string(c.name).find(only) != std::string::npos)
+            measure(c, seconds);
     return 0;
 }

@@ -4,7 +4,7 @@
 # screen afterwards (the frame, a full progress bar) must cost nothing.
 # Usage: bench/frame/idle_cpu.sh build/ui/flimbrel [seconds] [one-frame]
 set -euo pipefail
-source "$(dirname "$0")/../../tests/smoke/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 program=$(realpath "$1")
 seconds=${2:-10}
 mode=${3:-}

@@ -24,9 +24,9 @@
 #include "bench/frame/cpu_time.h"
 #include "core/sequencer.h"
 #include "ui/Unit1.h"
-#include "ui/error_report.h"
-#include "ui/frame_display.h"
-#include "ui/tick_timer.h"
+#include "ui/playback/beat_timer.h"
+#include "ui/report/error_report.h"
+#include "ui/window/frame_display.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # use and several speeds; the asked pace is 1000 ticks a second. Prints a Markdown table.
 # Usage: bench/frame/playback_table.sh build/bench/frame/playback_probe [SECONDS]
 set -euo pipefail
-source "$(dirname "$0")/../../tests/smoke/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 probe=$(realpath "$1")
 seconds=${2:-5}
 in_private_x_server 1800 "$0" "$probe" "$seconds"

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace flimbrel::bmp {
 namespace {
@@ -32,60 +33,64 @@ struct Job {
     }
 };
 
+// The helper thread lives as long as the process: a band it holds may be stuck in a read of
+// a file on storage that stopped answering, and nothing may wait for it on the way out.
 class Helper {
 public:
     static Helper& instance()
     {
-        static Helper helper;
-        return helper;
+        static Helper* const helper = new Helper;
+        return *helper;
     }
 
     Helper(const Helper&) = delete;
     Helper& operator=(const Helper&) = delete;
 
-    ~Helper()
-    {
-        {
-            const std::lock_guard lock(lock_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
     void run(Job& job)
     {
+        // Offered only when the helper is free: one still busy with another caller's job (a
+        // read that hangs) must not hold this one up.
+        bool offered = false;
         {
             const std::lock_guard lock(lock_);
-            job_ = &job;
+            if (job_ == nullptr && helping_ == nullptr) {
+                job_ = &job;
+                offered = true;
+            }
         }
-        wake_.notify_one();
+        if (offered)
+            wake_.notify_one();
         job.takeBands();
+        if (!offered)
+            return;
         // Every band is taken; the job lives on the caller's stack, so wait until the helper
         // has finished the band it may hold and can no longer reach it.
         std::unique_lock lock(lock_);
-        job_ = nullptr;
-        finished_.wait(lock, [this] { return !helping_; });
+        if (job_ == &job) {
+            job_ = nullptr;  // never taken up
+            return;
+        }
+        finished_.wait(lock, [this, &job] { return helping_ != &job; });
     }
 
 private:
-    Helper() : thread_([this] { serve(); }) {}
+    Helper()
+    {
+        std::thread([this] { serve(); }).detach();
+    }
 
     void serve()
     {
         std::unique_lock lock(lock_);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || job_ != nullptr; });
-            if (stopping_)
-                return;
-            Job* job = job_;
-            job_ = nullptr;  // taken: the helper never returns to a job it left
-            helping_ = true;
+            wake_.wait(lock, [this] { return job_ != nullptr; });
+            Job* job = std::exchange(job_, nullptr);  // taken: the helper never returns to a job it left
+            helping_ = job;
             lock.unlock();
             job->takeBands();
             lock.lock();
-            helping_ = false;
-            finished_.notify_one();
+            helping_ = nullptr;
+            finished_.notify_all();
         }
     }
 
@@ -93,9 +98,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable finished_;
     Job* job_ = nullptr;
-    bool helping_ = false;
-    bool stopping_ = false;
-    std::thread thread_;  // last: it starts once the members it uses exist
+    Job* helping_ = nullptr;
 };
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace flimbrel::bmp {
 // thread as far as that thread gets the processor. Bands are taken one at a time by whichever
 // thread is free, so a helper that is slow to wake (the other core busy) costs no waiting
 // beyond the one band it took; every band runs exactly once. Returns when all have run; an
-// exception from any band is thrown here, after the helper has let go of the job.
-// One job at a time: called from one thread only.
+// exception from any band is thrown here, after the helper has let go of the job. Callers on
+// several threads at once are served, the helper taking at most one of their jobs.
 void runBands(int count, const std::function<void(int)>& work);
 
 }  // namespace flimbrel::bmp

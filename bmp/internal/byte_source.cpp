@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bmp/internal/errors.h"
+#include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,6 +21,12 @@ public:
 
     // Whether the data reaches `size` bytes.
     bool reaches(std::uint64_t size);
+    // The bytes from `offset` on, at most `count`, where the source holds them in memory
+    // already (no copy needed); empty for a source that must read them.
+    virtual std::span<const std::uint8_t> view(std::uint64_t /*offset*/, std::uint64_t /*count*/)
+    {
+        return {};
+    }
 };
 
 class MemorySource final : public ByteSource {
@@ -27,6 +34,14 @@ public:
     explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
     std::uint64_t sizeHint() const override { return bytes_.size(); }
+    std::span<const std::uint8_t> view(std::uint64_t offset, std::uint64_t count) override
+    {
+        if (offset >= bytes_.size())
+            return {};
+        return bytes_.subspan(
+            static_cast<std::size_t>(offset),
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - offset)));
+    }
 
 private:
     std::span<const std::uint8_t> bytes_;

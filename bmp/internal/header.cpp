@@ -7,7 +7,7 @@
 
 #include "bmp/internal/byte_reader.h"
 #include "bmp/internal/byte_source.h"
-#include "bmp/internal/errors.h"
+#include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
 namespace {

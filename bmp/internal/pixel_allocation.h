@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "bmp/frame_memory.h"
 
@@ -11,9 +12,16 @@ struct PixelAllocation {
     bool zeroed = false;  // fresh memory from the system, every byte 0
 };
 
-// Memory for `count` pixels: the spare if it fits and the caller needs no zeroes, else fresh
-// zeroed memory (pages the system maps only when written, so rows never written cost
-// nothing). Throws "Bitmap image is not valid" when the system has none to give.
-PixelAllocation allocatePixels(std::size_t count, bool needZeroed);
+// Memory for `count` pixels: the spare when it is of that size, unless fresh zeroed memory is
+// preferred (pages the system maps only when written, so rows never written cost nothing),
+// else fresh memory. Throws "Bitmap image is not valid" when the system has none to give.
+PixelAllocation allocatePixels(std::size_t count, bool preferFresh);
+
+// The frame's memory is given back to the system when released, never kept as the spare:
+// for a frame that left most of its fresh pages unwritten, which a reuse would have to clear.
+void neverReuse(const Pixels& pixels) noexcept;
+
+// The frame's rows have been written into its memory.
+void markWritten(const Pixels& pixels) noexcept;
 
 }  // namespace flimbrel::bmp

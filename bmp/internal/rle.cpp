@@ -6,9 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "bmp/internal/byte_source.h"
+#include "bmp/internal/decode_at_level.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -51,6 +52,9 @@ public:
     }
 
     void finish() { skipTo(width_, y_); }
+
+    // Stored rows written so far, the current one included once finished.
+    int rowsWritten() const { return y_ < height_ ? y_ + 1 : height_; }
 
 private:
     std::uint32_t* row(int y) const
@@ -127,13 +131,27 @@ void copyAbsolute(const std::uint8_t* src, std::uint32_t* dst, int count, const 
     }
 }
 
+// The longest code: an escape, 255 pixels of a byte each, and a byte of padding.
+constexpr std::size_t longestCode = 2 + 255 + 1;
+
+// Where decoding a stretch of the data stopped: how much it used, and whether the image ended
+// there (end of bitmap, a code that leaves the image, the data's end).
+struct Decoded {
+    std::size_t used;
+    bool ended;
+};
+
+// Decodes the codes in `data`. Unless `last`, the data goes on after it: decoding stops before
+// a code that might not be whole, and the caller comes back with the rest.
 template <bool fourBit>
-void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Canvas& canvas, int width,
-                 int height)
+Decoded decodeCodes(std::span<const std::uint8_t> data, bool last, const Palette& palette, Canvas& canvas,
+                    int width, int height, const CancelFlag* cancel)
 {
     std::size_t at = 0;
     const std::size_t size = data.size();
     while (canvas.insideImage() && size - at >= 2) {
+        if (!last && size - at < longestCode)
+            return {at, false};
         const int first = data[at];
         const int second = data[at + 1];
         at += 2;
@@ -141,21 +159,23 @@ void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Can
             const bool leaves = first > canvas.roomInRow();
             decodeRun<fourBit>(canvas, palette, first, static_cast<std::uint8_t>(second));
             if (leaves)
-                return;
+                return {at, true};
             continue;
         }
         if (second == 0) {  // end of line
+            if (cancelled(cancel))
+                return {at, true};
             canvas.skipTo(0, canvas.y() + 1);
         } else if (second == 1) {  // end of bitmap
-            return;
+            return {at, true};
         } else if (second == 2) {  // delta: move right and up
             if (size - at < 2)
-                return;
+                return {at, true};
             const int newX = canvas.x() + data[at];
             const int newY = canvas.y() + data[at + 1];
             at += 2;
             if (newX > width || newY >= height)
-                return;
+                return {at, true};
             canvas.skipTo(newX, newY);
         } else {  // absolute run of `second` pixels, padded to a 16-bit boundary
             const int count = second;
@@ -175,48 +195,69 @@ void decodeCodes(std::span<const std::uint8_t> data, const Palette& palette, Can
                 std::min<std::size_t>(static_cast<std::size_t>(fits), fourBit ? available * 2 : available));
             copyAbsolute<fourBit>(data.data() + at, canvas.claim(present), present, palette);
             if (present < count)
-                return;
+                return {at, true};
             at += std::min(available, bytes + (bytes & 1));
         }
     }
+    return {at, true};
 }
 
-// Reads the run-length data, at most as much as the longest encoding of the frame takes:
-// two bytes a pixel (a run of one, or an absolute run of three with its padding), an end of
-// line a row, and the end of the bitmap. Anything after that is not part of the image.
-std::vector<std::uint8_t> readRunLengthData(ByteSource& source, const ImageHeader& header)
+// The most data an image's run-length encoding can take: two bytes a pixel (a run of one, or
+// an absolute run of three with its padding), an end of line a row, and the end of the bitmap.
+// Anything after that is not part of the image.
+std::uint64_t longestEncoding(const ImageHeader& header)
 {
     const auto width = static_cast<std::uint64_t>(header.width);
     const auto height = static_cast<std::uint64_t>(header.height);
-    const std::uint64_t limit = 2 * width * height + 2 * height + 2;
-    constexpr std::size_t chunk = std::size_t{256} << 10;
-    std::vector<std::uint8_t> data;
-    while (data.size() < limit) {
-        const std::size_t have = data.size();
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, limit - have));
-        data.resize(have + want);
-        const std::size_t got = source.readAt(header.pixelOffset + have, std::span(data).subspan(have));
-        data.resize(have + got);
-        if (got < want)
-            break;
+    return 2 * width * height + 2 * height + 2;
+}
+
+template <bool fourBit>
+void decodeAll(ByteSource& source, const ImageHeader& header, const Palette& palette, Canvas& canvas,
+               const CancelFlag* cancel)
+{
+    const std::uint64_t limit = longestEncoding(header);
+    // Data already in memory is decoded where it lies.
+    if (const auto whole = source.view(header.pixelOffset, limit); !whole.empty()) {
+        decodeCodes<fourBit>(whole, true, palette, canvas, header.width, header.height, cancel);
+        return;
     }
-    return data;
+    // From a file, a buffer at a time, so a frame costs its pixels and this buffer whatever the
+    // file's size; a code cut by the buffer's end is carried over to the next fill.
+    constexpr std::size_t bufferSize = std::size_t{256} << 10;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
+    std::uint64_t read = 0;
+    std::size_t held = 0;
+    for (;;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize - held, limit - read));
+        const std::size_t got =
+            source.readAt(header.pixelOffset + read, std::span(buffer.get() + held, want));
+        read += got;
+        held += got;
+        const bool last = got < want || read == limit;
+        const Decoded decoded = decodeCodes<fourBit>(std::span(buffer.get(), held), last, palette, canvas,
+                                                     header.width, header.height, cancel);
+        if (decoded.ended || last)
+            return;
+        std::memmove(buffer.get(), buffer.get() + decoded.used, held - decoded.used);
+        held -= decoded.used;
+    }
 }
 
 }  // namespace
 
-void decodeRle(ByteSource& source, const ImageHeader& header, std::uint32_t* pixels)
+int decodeRle(ByteSource& source, const ImageHeader& header, std::uint32_t* pixels, const CancelFlag* cancel)
 {
-    const std::vector<std::uint8_t> data = readRunLengthData(source, header);
     Canvas canvas(pixels, header.width, header.height);
     Palette palette{header.palette.data(), {}};
     if (header.encoding == Encoding::Rle4) {
         palette.pairs = pixelPairs(header.palette);
-        decodeCodes<true>(data, palette, canvas, header.width, header.height);
+        decodeAll<true>(source, header, palette, canvas, cancel);
     } else {
-        decodeCodes<false>(data, palette, canvas, header.width, header.height);
+        decodeAll<false>(source, header, palette, canvas, cancel);
     }
     canvas.finish();
+    return canvas.rowsWritten();
 }
 
 }  // namespace flimbrel::bmp

@@ -10,6 +10,9 @@ namespace flimbrel::bmp {
 // The instruction sets the row converters come in, from the plain C++ one up.
 enum class ConverterLevel : std::uint8_t { Portable, Ssse3, Avx2 };
 
+// No cap on the level: the best this processor runs, chosen at run time.
+inline constexpr ConverterLevel bestAvailable = ConverterLevel::Avx2;
+
 // The highest level this processor runs.
 ConverterLevel processorLevel();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "bmp/frame_file.h"
 #include "error/exception.h"
 
 namespace flimbrel::bmp::test {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 #include "bmp/decoder.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 namespace flimbrel::bmp::test {
 

@@ -7,7 +7,7 @@
 
 #include "bmp/internal/header.h"
 #include "bmp/internal/row_converter.h"
-#include "tests/support/bmp_writer.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 namespace flimbrel::bmp::test {
 

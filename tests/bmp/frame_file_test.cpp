@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bmp/decoder.h"
+#include "bmp/frame_file.h"
 #include "bmp_test_support.h"
 #include "error/exception.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "bmp/decoder.h"
+#include "bmp/frame_file.h"
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
 #include "bmp_test_support.h"
@@ -140,7 +140,7 @@ TEST(FrameReaderSource, FileShrunkAfterItsSizeWasTakenLeavesTheMissingRowsZero)
     const std::size_t rowBytes = 900;  // 300 pixels of 3 bytes: no padding
     const std::size_t heldRows = 100;
     ChangingSource shrunk(full.file, full.file.size(), 54 + heldRows * rowBytes);
-    const Frame frame = decodeFrom(shrunk, ConverterLevel::Avx2);
+    const Frame frame = decodeFrom(shrunk, bestAvailable);
     const auto want = expectedPixels(full.layout, full.values);
     const auto got = framePixels(frame);
     // Stored bottom-up: the bottom 100 rows are there, the 200 above them zero.
@@ -177,9 +177,33 @@ TEST(FrameReaderSource, BytesAfterTheImageAreNeverRead)
         Bytes grown = c.file;
         grown.resize(grown.size() + (std::size_t{4} << 20), 0x55);  // the file grew while read
         ChangingSource source(grown, c.file.size(), grown.size());
-        const Frame frame = decodeFrom(source, ConverterLevel::Avx2);
+        const Frame frame = decodeFrom(source, bestAvailable);
         EXPECT_EQ(framePixels(frame), framePixels(decode(c.file))) << c.name;
         EXPECT_LE(source.furthest, c.file.size() + c.readable) << c.name;
+    }
+}
+
+// Run-length data longer than the reading buffer: codes cut by a buffer's end are carried over,
+// so a file gives the same pixels as the same bytes in memory.
+TEST(FrameReaderSource, RunLengthDataLongerThanTheBufferDecodesAsFromMemory)
+{
+    for (const int bits : {8, 4}) {
+        for (const int skipped : {-1, 3}) {
+            BmpLayout layout;
+            layout.width = 1000;
+            layout.height = 700;
+            layout.bitsPerPixel = bits;
+            layout.storage = Storage::RunLength;
+            layout.palette = samplePalette(1 << bits);
+            layout.skippedIndex = skipped;
+            const std::vector<std::uint32_t> values = sampleValues(1000, 700, std::uint64_t{1} << bits, 9);
+            const Bytes file = writeBmp(layout, values);
+            ASSERT_GT(file.size(), std::size_t{300} << 10) << "more than a buffer of data";
+            ChangingSource source(file, file.size(), file.size());
+            const Frame frame = decodeFrom(source, bestAvailable);
+            EXPECT_EQ(firstDifference(framePixels(frame), expectedPixels(layout, values), 1000), "")
+                << bits << " bits, skipping " << skipped;
+        }
     }
 }
 

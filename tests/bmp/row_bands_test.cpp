@@ -49,7 +49,7 @@ private:
 
 Frame decodeSplit(ByteSource& source, std::size_t splitFrom)
 {
-    return decodeFrom(source, ConverterLevel::Avx2, splitFrom);
+    return decodeFrom(source, bestAvailable, splitFrom);
 }
 
 TEST(RowBands, EveryStoredFormatGivesTheSamePixelsAsOnePass)

@@ -7,9 +7,9 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 
-#include "core/error.h"
+#include "core/texts.h"
 #include "ui/dialogs/about_box.h"
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
 #include "when_modal_opens.h"
 
 using flimbrel::AboutBox;

@@ -5,7 +5,7 @@
 # Usage: error_trap_smoke_test.sh path/to/flimbrel
 set -euo pipefail
 program=$(realpath "$1")
-source "$(dirname "$0")/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 in_private_x_server 120 "$0" "$program"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's first steps, literally, in a clean copy of the source tree: scripts/run.sh
-# builds and starts the program; Ctrl+Z, go to build/demo, select every frame, Open, tick
+# builds and starts the program; Ctrl+Z, go to build-run/demo, select every frame, Open, tick
 # Loop, Play, watch the frames change, Esc, expect exit status 0.
 # Usage: first_steps_test.sh SOURCE_DIR WORK_DIR
 # WORK_DIR keeps the copy and its build between runs, so only the first run builds everything.
@@ -8,7 +8,7 @@ set -euo pipefail
 source_dir=$(realpath "$1")
 mkdir -p "$2"
 work_dir=$(realpath "$2")
-source "$(dirname "$0")/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 in_private_x_server 900 "$0" "$source_dir" "$work_dir"
 
 # What a clone holds: the tracked files and new ones not ignored, as they are now. tar keeps
@@ -17,7 +17,7 @@ clone=$work_dir/clone
 mkdir -p "$clone"
 git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
   (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$clone"
-rm -rf "$clone/build/demo"
+rm -rf "$clone/build-run/demo"
 
 shots=$work_dir/shots
 rm -rf "$shots" "$work_dir/home"
@@ -37,8 +37,8 @@ while [ -z "$main" ]; do
   main=$(wait_for_window '^Flimbrel$') || true
 done
 shopt -s nullglob
-frames=(build/demo/frame*.bmp)
-[ ${#frames[@]} -eq 24 ] || fail "build/demo holds ${#frames[@]} frames, not 24"
+frames=(build-run/demo/frame*.bmp)
+[ ${#frames[@]} -eq 24 ] || fail "build-run/demo holds ${#frames[@]} frames, not 24"
 
 sleep 0.5
 xdotool windowfocus --sync "$main"
@@ -53,7 +53,7 @@ snap before
 xdotool key ctrl+z
 dialog=$(wait_for_window '^Open') || fail "Ctrl+Z did not open the dialog"
 sleep 0.5
-xdotool type --delay 10 build/demo
+xdotool type --delay 10 build-run/demo
 xdotool key Return
 sleep 0.8
 # Click the first frame, then Shift+End selects through the last: the list is longer than the

@@ -4,7 +4,7 @@
 # them change, press Esc and expect exit status 0. Every wait has a deadline.
 # Usage: playback_smoke_test.sh path/to/flimbrel
 set -euo pipefail
-source "$(dirname "$0")/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 program=$(realpath "$1")
 in_private_x_server 120 "$0" "$program"
 work=$(mktemp -d)

@@ -3,7 +3,7 @@
 # Arguments are passed to show that the program ignores its command line.
 # Usage: program_smoke_test.sh path/to/flimbrel
 set -euo pipefail
-source "$(dirname "$0")/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 program=$(realpath "$1")
 in_private_x_server 60 "$0" "$program"
 # The suite runs with the headless platform; this test needs a real X server. Were Qt to read

@@ -3,7 +3,7 @@
 # window manager (openbox), whose title bar and borders then come out of the client area.
 # Usage: window_manager_smoke_test.sh path/to/flimbrel
 set -euo pipefail
-source "$(dirname "$0")/x_windows.sh"
+source "$(dirname "$0")/../../scripts/x_windows.sh"
 program=$(realpath "$1")
 in_private_x_server 90 "$0" "$program"
 expected="953x574+212+122"

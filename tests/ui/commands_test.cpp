@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/error.h"
+#include "core/texts.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/error_report.h"
-#include "ui/frame_display.h"
-#include "ui/list_box.h"
+#include "ui/report/error_report.h"
+#include "ui/window/frame_display.h"
+#include "ui/window/list_box.h"
 
 namespace flimbrel::test {
 namespace {
@@ -108,9 +108,10 @@ bool commandRan(const ShortcutCase& c, const char* focusName, bool modalOpen)
     if (modalOpen)
         ErrorReport::guard([] { throw Exception("a report is up"); });
 
+    // A shortcut runs its command before keyClick returns; a dialog it opens is closed by the
+    // closer from inside the dialog's own loop.
     ModalCloser closer;
     QTest::keyClick(target, c.key, c.modifiers);
-    runEventLoop(60);
     closeErrorReport();
 
     switch (c.command) {

@@ -13,9 +13,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/error.h"
+#include "core/texts.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/error_report.h"
+#include "ui/report/error_report.h"
 
 namespace flimbrel::test {
 namespace {
@@ -131,26 +131,72 @@ TEST(ErrorReport, StormOfFailingDueTicksLeavesExactlyOneReportWhileTicksGoOn)
 // user's command comes first, and a failure not yet seen is shown once the pause is over.
 TEST(ErrorReport, AfterAReportClosesTheUserGetsTheFirstMove)
 {
-    WindowFixture window;
+    using std::chrono::milliseconds;
+    HandClock time;
+    WindowFixture window(time.clock());
     window.form().loadSelection({window.pathOf("a.bmp"), window.pathOf("b.bmp"), window.pathOf("c.bmp")});
     window.control<QSlider>("TrackBar1")->setValue(2);
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
     window.command("Button1");
-    runEventLoop(100);
+    window.dueTick();
     EXPECT_EQ(reportsOnScreen(), 1);
     const QString first = closeErrorReport();
     EXPECT_TRUE(first.startsWith("Cannot open file ")) << first.toStdString();
+    window.dueTick();  // the next due tick sees the report gone
 
-    runEventLoop(400);  // well past a person's quarter second
+    time.advance(milliseconds(400));  // well past a person's quarter second
+    for (int due = 0; due < 6; ++due)
+        window.dueTick();
     EXPECT_EQ(reportsOnScreen(), 0) << "a report came back before the user could act";
-    runEventLoop(900);
+    time.advance(milliseconds(600));
+    window.dueTick();
     const QString second = closeErrorReport();
     EXPECT_TRUE(second.startsWith("Cannot open file ")) << second.toStdString();
     EXPECT_NE(second, first) << "a failure already seen is not shown again";
 
-    runEventLoop(250);
+    time.advance(milliseconds(250));
     window.command("Stop1");
     EXPECT_FALSE(window.form().sequencer().Playing());
+}
+
+// Loop on, every frame failing: the failures met while a report is up or the user has the
+// first move come in one report, in the order they failed, each frame named; after it
+// nothing more is shown until the user acts.
+TEST(ErrorReport, AFloodOfFailingFramesCostsTheUserOneMoreOk)
+{
+    using std::chrono::milliseconds;
+    HandClock time;
+    WindowFixture window(time.clock());
+    const std::string broken = "XX not a bitmap";
+    const std::vector<std::string> frames = {window.pathOf("gone0.bmp"), window.writeFile("bad1.bmp", broken),
+                                             window.pathOf("gone2.bmp"), window.writeFile("bad3.bmp", broken),
+                                             window.pathOf("gone4.bmp")};
+    window.form().loadSelection(frames);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.command("Button1");
+    window.dueTick();  // frame 1 fails first, alone
+    EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
+    for (int due = 0; due < 10; ++due)  // two passes while the user has the first move
+        window.dueTick();
+    EXPECT_EQ(reportsOnScreen(), 0);
+    time.advance(milliseconds(1000));
+    window.dueTick();
+
+    QMessageBox* report = ErrorReport::current();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->text(), QString::fromStdString("Cannot open file " + frames[2] +
+                                                     ".\n\n3 more frames could not be shown."));
+    const QStringList listed = report->detailedText().split('\n');
+    const QStringList expected = {QString::fromStdString(frames[3]) + ": Bitmap image is not valid.",
+                                  QString::fromStdString("Cannot open file " + frames[4] + "."),
+                                  QString::fromStdString("Cannot open file " + frames[0] + ".")};
+    EXPECT_EQ(listed, expected);
+    closeErrorReport();
+    window.dueTick();
+    time.advance(milliseconds(1000));
+    for (int due = 0; due < 10; ++due)
+        window.dueTick();
+    EXPECT_EQ(reportsOnScreen(), 0) << "every failure was seen; until the user acts none comes back";
 }
 
 TEST(ErrorReport, LongPathIsElidedInTheMiddleKeepingTheFileNameAndThePeriod)

@@ -1,16 +1,21 @@
 // Frames on screen, checked in the window's own pixels.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
+#include "tests/bmp/bmp_test_support.h"
+#include "tests/bmp/bmp_variants.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/frame_display.h"
-#include "ui/frame_image.h"
+#include "ui/frames/frame_image.h"
+#include "ui/playback/frame_loader.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
 namespace {
@@ -41,6 +46,82 @@ TEST(FrameDisplay, FrameTakesItsSizeAtTheImageCornerAndAShorterOneUncoversTheBac
     EXPECT_EQ(window.pixelAtImage({319, 239}), kGreen);
     EXPECT_EQ(window.pixelAtImage({400, 300}), background(window.form()));
     EXPECT_EQ(window.pixelAtImage({100, 300}), background(window.form()));
+}
+
+std::vector<std::uint32_t> pixelsOf(const QImage& picture)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            pixels.push_back(picture.pixel(x, y));
+    return pixels;
+}
+
+// Every kind of file reaches Image1 pixel for pixel, as worked out apart from the decoder (the
+// alpha byte aside, which Image1 never shows).
+TEST(FrameDisplay, EveryVariantReachesImage1PixelForPixel)
+{
+    WindowFixture window;
+    const auto* image = window.control<FrameDisplay>("Image1");
+    constexpr int width = 37;
+    constexpr int height = 23;
+    for (const bmp::test::Variant& variant : bmp::test::allVariants(width, height)) {
+        const std::vector<std::uint32_t> values =
+            bmp::test::sampleValues(width, height, variant.valueLimit, 7);
+        const std::vector<std::uint8_t> bytes = bmp::writeBmp(variant.layout, values);
+        window.form().loadSelection(
+            {window.writeFile(variant.name + ".bmp", std::string(bytes.begin(), bytes.end()))});
+        window.command("Button1");
+        window.dueTick();  // a list of one: its only frame, which also ends playback
+        std::vector<std::uint32_t> want = bmp::test::expectedPixels(variant.layout, values);
+        for (std::uint32_t& pixel : want)
+            pixel |= 0xff000000u;
+        ASSERT_EQ(image->picture().size(), QSize(width, height)) << variant.name;
+        EXPECT_EQ(bmp::test::firstDifference(pixelsOf(image->picture()), want, width), "") << variant.name;
+    }
+}
+
+// A window that is hidden converts nothing, however many frames fall due; shown again, it
+// converts the newest one, once.
+TEST(FrameDisplay, HiddenWindowConvertsNothingAndShowsTheNewestWhenBack)
+{
+    WindowFixture window;
+    TForm1& form = window.form();
+    form.loadSelection({window.writeFrame("a.bmp", 20, 10, kRed), window.writeFrame("b.bmp", 20, 10, kGreen),
+                        window.writeFrame("c.bmp", 20, 10, kBlue)});
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.command("Button1");
+    form.hide();
+    const std::int64_t before = form.frameLoader().conversions();
+    for (int due = 0; due < 5; ++due)  // b, c, a, b, c
+        window.runDueTick();
+    EXPECT_EQ(form.frameLoader().conversions(), before);
+    form.show();
+    window.settle();
+    EXPECT_EQ(form.frameLoader().conversions(), before + 1);
+    EXPECT_EQ(window.control<FrameDisplay>("Image1")->picture().pixel(0, 0), kBlue);
+}
+
+// A file cut short after its due tick, before its rows were read: the rows it lost show as
+// zero (black), the rest as they were, and nothing fails.
+TEST(FrameDisplay, FileCutShortBeforeItsRowsAreReadShowsZeroWhereItLostThem)
+{
+    WindowFixture window;
+    TForm1& form = window.form();
+    const std::string victim = window.writeFrame("victim.bmp", 10, 8, kRed);
+    form.loadSelection({window.writeFrame("first.bmp", 10, 8, kBlue), victim});
+    window.command("Button1");
+    form.hide();
+    window.runDueTick();
+    // 54 bytes of headers, then rows of 32 bytes from the bottom one up: three are left.
+    std::filesystem::resize_file(victim, 54 + 3 * 32);
+    form.show();
+    window.settle();
+    const QImage shown = window.control<FrameDisplay>("Image1")->picture();
+    ASSERT_EQ(shown.size(), QSize(10, 8));
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(shown.pixel(4, y), y >= 5 ? kRed : 0xff000000u) << "row " << y;
+    EXPECT_EQ(closeErrorReport(), "");
 }
 
 TEST(FrameDisplay, PlaybackOfThreeFramesShowsBThenCThenAWithTheBarOneBehind)

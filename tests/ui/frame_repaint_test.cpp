@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/frame_display.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
 namespace {

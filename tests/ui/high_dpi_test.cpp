@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/support/bmp_writer.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/frame_display.h"
+#include "tools/bmp_writer/bmp_writer.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/progress_bar.h"
+#include "ui/window/progress_bar.h"
 
 namespace flimbrel::test {
 namespace {

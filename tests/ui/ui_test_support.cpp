@@ -4,21 +4,26 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "core/sequencer.h"
-#include "tests/support/bmp_writer.h"
-#include "ui/error_report.h"
-#include "ui/frame_display.h"
+#include "tools/bmp_writer/bmp_writer.h"
+#include "ui/playback/frame_loader.h"
+#include "ui/report/error_report.h"
+#include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
 
-WindowFixture::WindowFixture() : form_(std::make_unique<TForm1>())
+WindowFixture::WindowFixture(Clock clock) : form_(std::make_unique<TForm1>(nullptr, std::move(clock)))
 {
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get()))
@@ -53,9 +58,42 @@ std::string WindowFixture::writeFile(const std::string& name, const std::string&
     return path;
 }
 
+namespace {
+
+// Runs the event loop until `done`, but leaves the beat timer's wake-ups alone: the test
+// steps playback itself.
+bool waitWithoutTicks(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 10'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+}  // namespace
+
 void WindowFixture::dueTick()
 {
+    runDueTick();
+    settle();
+}
+
+void WindowFixture::runDueTick()
+{
+    if (!waitWithoutTicks([this] { return form_->frameLoader().readAhead(); }))
+        ADD_FAILURE() << "the frames due next were never read ahead";
     tickUntilDue(form_->sequencer(), [this] { form_->runTick(); });
+}
+
+void WindowFixture::settle()
+{
+    if (!waitWithoutTicks([this] { return form_->frameLoader().settled(); }))
+        ADD_FAILURE() << "the frame never reached Image1";
 }
 
 void WindowFixture::command(const char* name)

@@ -2,17 +2,33 @@
 
 #include <QColor>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "core/clock.h"
 #include "ui/Unit1.h"
 
 namespace flimbrel::test {
 
+// Time that moves only when the test says so.
+class HandClock {
+public:
+    Clock clock()
+    {
+        return [this] { return now_; };
+    }
+    void advance(std::chrono::milliseconds by) { now_ += by; }
+
+private:
+    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
+};
+
 // A shown main window with a folder for the BMP files a test writes.
 class WindowFixture {
 public:
-    WindowFixture();
+    // `clock` paces the window's error reports.
+    explicit WindowFixture(Clock clock = realNow);
     ~WindowFixture();
 
     TForm1& form() { return *form_; }
@@ -28,8 +44,13 @@ public:
     std::string writeFile(const std::string& name, const std::string& bytes) const;
     std::string pathOf(const std::string& name) const;
 
-    // Runs tick steps until one due tick has happened (playback must be running).
+    // Runs tick steps until one due tick has happened (playback must be running), with the
+    // frame read ahead as fast storage has it, then lets its frame reach Image1.
     void dueTick();
+    // The same, without waiting for the frame to reach Image1.
+    void runDueTick();
+    // Runs the event loop until the frame loader has nothing left to do.
+    void settle();
     // Runs a command as the user does: triggers the menu action or clicks the button.
     void command(const char* name);
     // The window's pixel at a point of Image1's coordinates, as painted now.

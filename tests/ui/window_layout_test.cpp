@@ -17,9 +17,9 @@
 #include <QTest>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/frame_display.h"
-#include "ui/list_box.h"
-#include "ui/tick_timer.h"
+#include "ui/playback/beat_timer.h"
+#include "ui/window/frame_display.h"
+#include "ui/window/list_box.h"
 
 namespace flimbrel::test {
 namespace {

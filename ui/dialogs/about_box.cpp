@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/dialogs/dialog_placement.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -17,7 +18,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setObjectName("aboutBox");
     setWindowTitle(QGuiApplication::applicationDisplayName());
 
-    auto* text = new QLabel(kCreditText, this);
+    auto* text = new QLabel(texts::kCreditText, this);
     text->setObjectName("creditText");
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -32,7 +33,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
         text->setMaximumWidth(halfScreen);
     }
 
-    auto* ok = new QPushButton("OK", this);
+    auto* ok = new QPushButton(texts::kOk, this);
     ok->setObjectName("okButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -4,9 +4,6 @@
 
 namespace flimbrel {
 
-// The program's one line of credits.
-inline constexpr const char* kCreditText = "Flimbrel, by the Flimbrel developers, 2026";
-
 // A plain message box: the application's title as caption, no icon, the credit line wrapped
 // to at most half the screen's width, and one "OK" button that Enter and Esc both answer.
 class AboutBox : public QDialog {

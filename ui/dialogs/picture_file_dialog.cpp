@@ -17,12 +17,13 @@
 #include <exception>
 #include <limits>
 
-#include "bmp/decoder.h"
+#include "bmp/frame_file.h"
 #include "ui/dialogs/detail_columns.h"
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/name_box.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/wildcard_filter.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -57,7 +58,7 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, QScreen* screen)
     // silently cut a long one short.
     nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     takeOverTheNameBox();
-    setNameFilter("Tessark Bitmaps (*.bmp)");
+    setNameFilter(texts::kBitmapFilter);
     setSizeGripEnabled(true);
 
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {

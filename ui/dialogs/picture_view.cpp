@@ -1,15 +1,12 @@
 #include "ui/dialogs/picture_view.h"
+#include "ui/texts.h"
 
 #include <QPainter>
 
 namespace flimbrel {
 
-namespace {
-
-const char* const kNoPicture = "(None)";
-const char* const kInvalidImage = "Invalid image";
-
-}  // namespace
+using texts::kInvalidImage;
+using texts::kNoPicture;
 
 PictureView::PictureView(QWidget* parent) : QFrame(parent), caption_(kNoPicture)
 {

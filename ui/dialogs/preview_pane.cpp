@@ -10,26 +10,25 @@
 
 #include "ui/dialogs/picture_view.h"
 #include "ui/dialogs/preview_window.h"
-#include "ui/frame_image.h"
+#include "ui/frames/frame_image.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
 namespace {
 
-const char* const kNoPictureLabel = "Picture:";
-
 }  // namespace
 
 PreviewPane::PreviewPane(QWidget* parent)
     : QWidget(parent),
-      label_(new QLabel(kNoPictureLabel, this)),
+      label_(new QLabel(texts::kPictureLabel, this)),
       previewButton_(new QToolButton(this)),
       picture_(new PictureView(this))
 {
     setObjectName("previewPane");
     label_->setObjectName("pictureLabel");
     previewButton_->setObjectName("previewButton");
-    previewButton_->setToolTip("Preview");
+    previewButton_->setToolTip(texts::kPreview);
     previewButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     previewButton_->setEnabled(false);
     picture_->setObjectName("picturePanel");
@@ -63,12 +62,12 @@ void PreviewPane::showFrame(bmp::Frame frame)
     }
     picture_->setPicture(*image);
     previewButton_->setEnabled(true);
-    label_->setText(QString(" (%1x%2)").arg(width).arg(height));
+    label_->setText(QString(texts::kPictureSize).arg(width).arg(height));
 }
 
 void PreviewPane::clear()
 {
-    label_->setText(kNoPictureLabel);
+    label_->setText(texts::kPictureLabel);
     previewButton_->setEnabled(false);
     picture_->clear();
 }

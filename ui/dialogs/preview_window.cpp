@@ -4,13 +4,14 @@
 #include <QVBoxLayout>
 
 #include "ui/dialogs/picture_view.h"
+#include "ui/texts.h"
 
 namespace flimbrel {
 
 PreviewWindow::PreviewWindow(const QImage& picture, QWidget* parent) : QDialog(parent, Qt::Tool)
 {
     setObjectName("previewWindow");
-    setWindowTitle("Preview");
+    setWindowTitle(texts::kPreview);
     setSizeGripEnabled(true);
 
     auto* view = new PictureView(this);

@@ -1,0 +1,103 @@
+#include "core/frame_list.h"
+
+#include <gtest/gtest.h>
+
+#include "core/texts.h"
+
+namespace flimbrel {
+namespace {
+
+TEST(FileNamePart, TakesTextAfterLastSlash)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/home/ann/anim/A.bmp", "A.bmp"},
+        {"A.bmp", "A.bmp"},
+        {"/home/ann/anim/", ""},
+        {"/", ""},
+        {"", ""},
+        // A colon and a backslash are ordinary file-name characters here.
+        {"/tmp/c:frame.bmp", "c:frame.bmp"},
+        {"/tmp/back\\slash.bmp", "back\\slash.bmp"},
+        {"rel/dir/B.bmp", "B.bmp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileNamePart(c.path), c.name) << "path: " << c.path;
+}
+
+FrameList loaded(std::vector<std::string> paths)
+{
+    FrameList list;
+    list.loadSelection(paths);
+    return list;
+}
+
+TEST(FrameList, LoadKeepsOrderAndShowsBareNames)
+{
+    auto list = loaded({"/d/C.bmp", "/d/A.bmp", "/e/A.bmp"});
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.paths(), (std::vector<std::string>{"/d/C.bmp", "/d/A.bmp", "/e/A.bmp"}));
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"C.bmp", "A.bmp", "A.bmp"}));
+}
+
+TEST(FrameList, SecondLoadReplacesBothLists)
+{
+    auto list = loaded({"/d/A.bmp", "/d/B.bmp", "/d/C.bmp"});
+    list.loadSelection({"/x/Z.bmp"});
+    EXPECT_EQ(list.paths(), (std::vector<std::string>{"/x/Z.bmp"}));
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"Z.bmp"}));
+}
+
+TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
+{
+    const std::vector<std::string> five{"/d/0.bmp", "/d/1.bmp", "/d/2.bmp", "/d/3.bmp", "/d/4.bmp"};
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        std::vector<std::string> remaining;
+    } cases[] = {
+        {"nothing selected", {}, five},
+        {"all selected", {0, 1, 2, 3, 4}, {}},
+        {"scattered", {3, 0, 4}, {"/d/1.bmp", "/d/2.bmp"}},
+        {"one in the middle", {2}, {"/d/0.bmp", "/d/1.bmp", "/d/3.bmp", "/d/4.bmp"}},
+        {"duplicates and strays ignored",
+         {1, 1, -1, 5, 99},
+         {"/d/0.bmp", "/d/2.bmp", "/d/3.bmp", "/d/4.bmp"}},
+    };
+    for (const auto& c : cases) {
+        auto list = loaded(five);
+        list.deleteSelected(c.selected);
+        EXPECT_EQ(list.paths(), c.remaining) << c.what;
+        ASSERT_EQ(list.names().size(), list.paths().size()) << c.what;
+        for (size_t i = 0; i < list.paths().size(); ++i)
+            EXPECT_EQ(list.names()[i], fileNamePart(list.paths()[i])) << c.what;
+    }
+}
+
+TEST(FrameList, PathAtOutsideTheListIsAnIndexError)
+{
+    auto list = loaded({"/d/A.bmp", "/d/B.bmp"});
+    EXPECT_EQ(list.pathAt(1), "/d/B.bmp");
+    for (int bad : {2, -1, 7}) {
+        try {
+            list.pathAt(bad);
+            ADD_FAILURE() << "no error for index " << bad;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "List index out of bounds (" + std::to_string(bad) + ")");
+        }
+    }
+    EXPECT_EQ(list.count(), 2);
+}
+
+TEST(FrameList, ClearEmptiesBoth)
+{
+    auto list = loaded({"/d/A.bmp"});
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(list.names().empty());
+}
+
+}  // namespace
+}  // namespace flimbrel

@@ -1,0 +1,176 @@
+// Frames on slow storage (a network share, a sleeping disk, a mount that stopped answering):
+// the window's thread never waits for it, and what is shown or reported still comes in order.
+// Runs with the slow-storage library preloaded; each test says how slow the folder is.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/frames/reading_lane.h"
+#include "ui/playback/frame_loader.h"
+#include "ui/report/error_report.h"
+#include "ui/window/frame_display.h"
+
+namespace flimbrel::test {
+namespace {
+
+constexpr QRgb kColours[] = {0xffd02020, 0xff20c040, 0xff3040e0, 0xffe0c020};
+
+// The fixture's folder made slow: each open and read there takes `word` milliseconds, or
+// hangs while the word is "hang".
+class SlowFolder {
+public:
+    explicit SlowFolder(const WindowFixture& window) : control_(controlFolder_.filePath("control"))
+    {
+        const std::string folder = window.pathOf("");
+        ::setenv("FLIMBREL_SLOW_FOLDER", folder.c_str(), 1);
+        ::setenv("FLIMBREL_SLOW_CONTROL", control_.toLocal8Bit().constData(), 1);
+    }
+    ~SlowFolder()
+    {
+        set("0");
+        ::unsetenv("FLIMBREL_SLOW_FOLDER");
+    }
+    void set(const char* word) const
+    {
+        QFile file(control_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(word) < 0)
+            ADD_FAILURE() << "cannot write the slow storage's control file";
+    }
+
+private:
+    QTemporaryDir controlFolder_;
+    QString control_;
+};
+
+bool preloaded()
+{
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::string(preload).find("slow_storage") != std::string::npos;
+}
+
+// How long one tick step takes, the due one included.
+qint64 msToRunADueTick(TForm1& form)
+{
+    QElapsedTimer took;
+    took.start();
+    tickUntilDue(form.sequencer(), [&] { form.runTick(); });
+    return took.elapsed();
+}
+
+class SlowStorage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!preloaded())
+            GTEST_SKIP() << "needs the slow-storage library preloaded (LD_PRELOAD)";
+    }
+};
+
+// Every open and read takes 30 ms: each frame and each failure still comes, in playback's
+// order, on its own due tick once the reader has read ahead.
+TEST_F(SlowStorage, EveryFrameAndEveryFailureStillComesInOrder)
+{
+    HandClock time;  // a second passes after each report: the user has had the first move
+    WindowFixture window(time.clock());
+    const std::string a = window.writeFrame("a.bmp", 20, 10, kColours[0]);
+    const std::string b = window.writeFrame("b.bmp", 20, 10, kColours[1]);
+    const std::string broken = window.writeFile("broken.bmp", "XX this is no bitmap");
+    const std::string c = window.writeFrame("c.bmp", 20, 10, kColours[2]);
+    SlowFolder slow(window);
+    slow.set("30");
+    window.form().loadSelection({a, b, broken, c, window.pathOf("gone.bmp")});
+    window.command("Button1");
+
+    window.dueTick();
+    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[1]);
+    window.dueTick();
+    EXPECT_EQ(closeErrorReport(), "Bitmap image is not valid.");
+    window.form().runTick();  // the tick after the report closed (a due tick was the last one)
+    time.advance(std::chrono::seconds(1));
+    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[1]) << "the previous frame stays";
+    window.dueTick();
+    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[2]);
+    window.dueTick();
+    EXPECT_EQ(closeErrorReport().toStdString(), "Cannot open file " + window.pathOf("gone.bmp") + ".");
+    window.dueTick();
+    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[0]);
+    EXPECT_FALSE(window.form().sequencer().Playing());
+}
+
+// Every open and read takes 150 ms: a due tick does not wait, its frame comes when it is read,
+// and one that a newer frame overtook meanwhile is never converted at all.
+TEST_F(SlowStorage, ADueTickNeverWaitsAndALateFrameComesUnlessOvertaken)
+{
+    WindowFixture window;
+    const std::string a = window.writeFrame("a.bmp", 20, 10, kColours[0]);
+    const std::string b = window.writeFrame("b.bmp", 20, 10, kColours[1]);
+    const std::string c = window.writeFrame("c.bmp", 20, 10, kColours[2]);
+    SlowFolder slow(window);
+    slow.set("150");
+    TForm1& form = window.form();
+    form.loadSelection({a, b, c});
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.command("Button1");
+
+    EXPECT_LT(msToRunADueTick(form), 100) << "the due tick of b waited for the disk";
+    window.settle();  // b arrives when read
+    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[1]);
+
+    // From the start again, nothing read ahead yet: b falls due, then c while b is still being
+    // read. b is never converted; c is shown.
+    window.command("Button2");
+    window.command("Button1");
+    const std::int64_t conversions = form.frameLoader().conversions();
+    EXPECT_LT(msToRunADueTick(form), 100);
+    EXPECT_LT(msToRunADueTick(form), 100);
+    window.settle();
+    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[2]);
+    EXPECT_EQ(form.frameLoader().conversions() - conversions, 1);
+    EXPECT_EQ(closeErrorReport(), "");
+}
+
+// Storage that stops answering: playback, commands and closing the window go on regardless;
+// the reads stuck in the kernel are left to their threads.
+TEST_F(SlowStorage, StorageThatHangsNeverHoldsTheWindow)
+{
+    std::optional<WindowFixture> window(std::in_place);
+    const std::string a = window->writeFrame("a.bmp", 20, 10, kColours[0]);
+    const std::string b = window->writeFrame("b.bmp", 20, 10, kColours[1]);
+    {
+        const SlowFolder slow(*window);
+        slow.set("hang");
+        TForm1& form = window->form();
+        form.loadSelection({a, b});
+        window->control<QCheckBox>("RadioButton1")->setChecked(true);
+        window->command("Button1");
+        for (int due = 0; due < 5; ++due)
+            EXPECT_LT(msToRunADueTick(form), 100) << "due tick " << due;
+        window->command("Button2");
+        EXPECT_FALSE(form.sequencer().Playing());
+        window->command("ResetProgram1");
+        EXPECT_EQ(form.frames().count(), 0);
+        QElapsedTimer closing;
+        closing.start();
+        window.reset();
+        EXPECT_LT(closing.elapsed(), 1000) << "closing waited for the stuck reads";
+        EXPECT_TRUE(ReadingLane::threadsLeftBehind());
+    }
+    // Released, the stuck reads end, and their threads with them.
+    QElapsedTimer released;
+    released.start();
+    while (ReadingLane::threadsLeftBehind() && released.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_FALSE(ReadingLane::threadsLeftBehind());
+}
+
+}  // namespace
+}  // namespace flimbrel::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bmp/frame_file.h"
+#include "ui/frames/reading_lane.h"
+
+namespace flimbrel {
+
+// A frame file opened and its headers read, or why that failed.
+struct OpenedFrame {
+    std::string path;
+    std::optional<bmp::FrameFile> file;
+    std::exception_ptr failure;
+};
+
+// A frame's rows read and converted, or why that failed.
+struct DecodedFrame {
+    bmp::Frame frame;
+    std::exception_ptr failure;
+};
+
+// Reads frame files off the window's thread, on two lanes that never make the caller wait:
+// one opens files and reads their headers, in the order asked, ahead of playback; the other
+// reads and converts the rows of the frame about to be painted. Results are kept until taken
+// or dropped; `resultReady` is called, on a reader thread, whenever one comes in. Files are
+// opened and closed only on the lanes: closing a file on a stalled network share can block
+// as long as reading it.
+class FrameReader {
+public:
+    using Ticket = std::uint64_t;
+
+    explicit FrameReader(std::function<void()> resultReady);
+    ~FrameReader();
+    FrameReader(const FrameReader&) = delete;
+    FrameReader& operator=(const FrameReader&) = delete;
+
+    // Opens the file and reads its headers, after the files asked for before it.
+    Ticket open(std::string path);
+    // The outcome of open(ticket) once there is one; taken only once.
+    std::optional<OpenedFrame> takeOpened(Ticket ticket);
+    // Not wanted after all: never opened, or closed on the lane.
+    void drop(Ticket ticket);
+    void dropAllOpened();
+    // Closes the file on the opening lane.
+    void dispose(bmp::FrameFile file);
+
+    // Reads and converts the rows; a decode asked for earlier and not yet done is stopped.
+    Ticket decode(bmp::FrameFile file);
+    std::optional<DecodedFrame> takeDecoded(Ticket ticket);
+    void dropDecodes();
+
+    // Nothing waiting or running on either lane, and no result waiting to be taken.
+    bool idle() const;
+    // Every file asked for has been opened, or failed to.
+    bool openingIdle() const;
+    // Conversions started so far.
+    std::int64_t decodesStarted() const;
+
+    struct Mailbox;
+
+private:
+    std::shared_ptr<Mailbox> mailbox_;
+    ReadingLane opening_;
+    ReadingLane decoding_;
+};
+
+}  // namespace flimbrel

@@ -1,0 +1,37 @@
+#pragma once
+
+// The texts the window and its dialogs show that the code sets, word for word as the user
+// reads them. Captions and names laid out in Unit1.ui stay there.
+
+namespace flimbrel::texts {
+
+// The application's title: the task-bar entry, and the caption of every report and the About box.
+inline constexpr const char* kTitle = "Flimbrel";
+
+// The class name the progress bar's range error names.
+inline constexpr const char* kProgressBarClass = "TProgressBar";
+// When the window's timer cannot be had, said the way the layout reader says it.
+inline constexpr const char* kNoTimer = "Not enough timers available";
+inline constexpr const char* kTimerReadError = "Error reading Timer1.OnTimer: ";
+// A frame the system cannot hold (memory, or a size Qt refuses).
+inline constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
+
+// A report that gathers the failures met while the user could not be told: the first one's
+// text, then how many more frames failed; their list is behind the report's details.
+inline constexpr const char* kOneMoreFailed = "1 more frame could not be shown.";
+inline constexpr const char* kMoreFailed = "%1 more frames could not be shown.";  // count
+inline constexpr const char* kNotListed = "\u2026 and %1 more";                   // count
+
+// The open dialog and its preview.
+inline constexpr const char* kBitmapFilter = "Tessark Bitmaps (*.bmp)";
+inline constexpr const char* kPictureLabel = "Picture:";
+inline constexpr const char* kPictureSize = " (%1x%2)";  // width, height
+inline constexpr const char* kNoPicture = "(None)";
+inline constexpr const char* kInvalidImage = "Invalid image";
+inline constexpr const char* kPreview = "Preview";  // the preview button's hint and window's caption
+
+// The About box.
+inline constexpr const char* kCreditText = "Flimbrel, by the Flimbrel developers, 2026";
+inline constexpr const char* kOk = "OK";
+
+}  // namespace flimbrel::texts
