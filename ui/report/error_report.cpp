@@ -60,7 +60,7 @@ std::optional<TickFailure> currentFailure()
 // when the text does not name it already.
 QString lineFor(const TickFailure& failure)
 {
-    const QString text = QString::fromStdString(failure.text);
+    QString text = QString::fromStdString(failure.text);
     if (failure.frame.empty() || failure.text.find(failure.frame) != std::string::npos)
         return text;
     return QString::fromStdString(failure.frame) + QStringLiteral(": ") + text;
