@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "error/exception.h"
@@ -11,7 +12,7 @@ namespace flimbrel::bmp {
 // this decoder does not read, so tests and the fuzzer can check which it was.
 class DecodeError : public Exception {
 public:
-    enum class Kind { BadFile, NotSupported, OutOfMemory };
+    enum class Kind : std::uint8_t { BadFile, NotSupported, OutOfMemory };
 
     DecodeError(Kind kind, std::string message) : Exception(std::move(message)), kind_(kind) {}
     Kind kind() const noexcept { return kind_; }

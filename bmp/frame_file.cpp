@@ -53,14 +53,23 @@ FrameFile FrameFile::open(const std::string& path)
     return FrameFile(std::move(opened));
 }
 
-int FrameFile::width() const { return opened_->header ? opened_->header->width : 0; }
+int FrameFile::width() const
+{
+    const auto& header = opened_->header;
+    return header ? header->width : 0;
+}
 
-int FrameFile::height() const { return opened_->header ? opened_->header->height : 0; }
+int FrameFile::height() const
+{
+    const auto& header = opened_->header;
+    return header ? header->height : 0;
+}
 
 void FrameFile::reserveMemory()
 {
-    if (opened_->header && !opened_->memory)
-        opened_->memory = reservePixels(*opened_->header, opened_->sizeHint);
+    Opened& opened = *opened_;
+    if (opened.header && !opened.memory)
+        opened.memory = reservePixels(*opened.header, opened.sizeHint);
 }
 
 void FrameFile::releaseMemory() { opened_->memory.reset(); }
@@ -69,13 +78,15 @@ Frame FrameFile::decode(const CancelFlag* cancel) { return decodeSplitFrom(split
 
 Frame FrameFile::decodeSplitFrom(std::size_t splitFrom, const CancelFlag* cancel)
 {
-    if (!opened_->header)
-        return {};
     reserveMemory();
-    const ImageHeader& header = *opened_->header;
-    PixelAllocation memory = std::move(*opened_->memory);
-    opened_->memory.reset();
-    FileSource source(opened_->fd, opened_->sizeHint);
+    // Memory is reserved for every picture with a header; without one there is nothing to read.
+    Opened& opened = *opened_;
+    if (!opened.header || !opened.memory)
+        return {};
+    const ImageHeader& header = *opened.header;
+    PixelAllocation memory = std::move(*opened.memory);
+    opened.memory.reset();
+    FileSource source(opened.fd, opened.sizeHint);
     decodePixels(source, header, memory, bestAvailable, splitFrom, cancel);
     return {header.width, header.height, std::move(memory.pixels)};
 }

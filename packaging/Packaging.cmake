@@ -7,7 +7,21 @@ set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/flimbrel)
 install(TARGETS flimbrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${app_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/${app_id}.metainfo.xml
+
+# The AppStream metadata names its developer in <developer>, as AppStream 1.0 (Debian 13) wants.
+# Debian 12's AppStream 0.16 does not know that tag and reads <developer_name> instead, which 1.0
+# calls deprecated; the package is built per release, so one built on Debian 12 gets that form.
+set(metainfo_source ${CMAKE_CURRENT_LIST_DIR}/${app_id}.metainfo.xml)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${metainfo_source})
+file(READ ${metainfo_source} metainfo)
+cmake_host_system_information(RESULT distro_id QUERY DISTRIB_ID)
+cmake_host_system_information(RESULT distro_version QUERY DISTRIB_VERSION_ID)
+if(distro_id STREQUAL "debian" AND distro_version AND distro_version VERSION_LESS 13)
+  string(REGEX REPLACE "<developer id=\"[^\"]*\">[ \n]*<name>([^<]*)</name>[ \n]*</developer>"
+         "<developer_name>\\1</developer_name>" metainfo "${metainfo}")
+endif()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/${app_id}.metainfo.xml CONTENT "${metainfo}" @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${app_id}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/flimbrel.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

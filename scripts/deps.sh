@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for the given purpose: "run" or "test".
-# The format and tidy checks name their tools by version: their output differs between versions.
+# Installs the Debian packages that are missing for the given purpose: "run" or "test";
+# "package" builds and checks the .deb; "roots" is what the checks in fresh Debian roots need on
+# the machine that makes them.
+# Every name is one that Debian 12 and 13 both carry. The format and tidy checks name their tools
+# by version, because their output differs between versions: LLVM 19 is in both releases, so the
+# format check gives the same answer on either. The sanitizer runtime follows the default clang
+# (14 on Debian 12, 19 on 13), which the fuzzer is built with.
 set -euo pipefail
 
 run_packages=(cmake g++ make qt6-base-dev libgl-dev)
-test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool x11-utils openbox imagemagick desktop-file-utils clang-format-14 clang-tidy-14
-               dpkg-dev file lintian appstream man-db mmdebstrap)
+test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev clang libclang-rt-dev
+               xvfb xauth xdotool x11-utils openbox imagemagick desktop-file-utils clang-format-19 clang-tidy-19
+               dpkg-dev file lintian appstream man-db git mmdebstrap)
+package_packages=("${run_packages[@]}" dpkg-dev file lintian)
+root_packages=(mmdebstrap git)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  package) wanted=("${package_packages[@]}") ;;
+  roots) wanted=("${root_packages[@]}") ;;
+  *) echo "usage: $0 run|test|package|roots" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -28,8 +28,10 @@ constexpr int kFontPixels = 11;
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, flimbrel::Clock clock)
-try : QMainWindow(parent), reports_(std::move(clock)),
-    OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
+try
+    : QMainWindow(parent),
+      reports_(std::move(clock)),
+      OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     flimbrel::announceFramesAsPictures();
     ui.setupUi(this);

@@ -19,7 +19,7 @@ constexpr std::uint32_t masksSize = 12;
 constexpr std::uint32_t maxColours = 256;
 constexpr std::uint32_t opaque = 0xff000000u;
 
-enum Compression : std::uint32_t {
+enum Compression : std::uint8_t {
     biRgb = 0,
     biRle8 = 1,
     biRle4 = 2,

@@ -7,7 +7,7 @@
 
 namespace flimbrel::bmp {
 
-enum class Encoding { Uncompressed, BitFields, Rle8, Rle4 };
+enum class Encoding : std::uint8_t { Uncompressed, BitFields, Rle8, Rle4 };
 
 // Where a colour channel sits in a 16- or 32-bit pixel.
 struct ChannelMask {

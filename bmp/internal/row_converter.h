@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "bmp/internal/header.h"
 #include "bmp/internal/pixel_format.h"
 
 namespace flimbrel::bmp {
 
 // The instruction sets the row converters come in, from the plain C++ one up.
-enum class ConverterLevel { Portable, Ssse3, Avx2 };
+enum class ConverterLevel : std::uint8_t { Portable, Ssse3, Avx2 };
 
 // No cap on the level: the best this processor runs, chosen at run time.
 inline constexpr ConverterLevel bestAvailable = ConverterLevel::Avx2;

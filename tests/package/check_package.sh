@@ -38,9 +38,10 @@ latest=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version)
 
 lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian found errors or warnings"
 
-# The installed tree, so the metadata is checked against the desktop entry it launches.
+# The installed tree, so the metadata is checked against the desktop entry it launches. Strict:
+# a hint fails too, such as a tag this release's AppStream does not know or calls deprecated.
 dpkg-deb -x "$deb" "$out/root"
-appstreamcli validate-tree --no-net "$out/root" >"$out/appstream.log" ||
+appstreamcli validate-tree --no-net --strict "$out/root" >"$out/appstream.log" ||
   { cat "$out/appstream.log"; fail "the AppStream metadata is not valid"; }
 desktop-file-validate "$out/root/usr/share/applications/org.flimbrel.Flimbrel.desktop"
 

@@ -20,8 +20,7 @@ TEST(BeatTimer, RealBeatsDriveTheTickStepsPerBeatAndPerBatch)
     std::int64_t ticks = 0;
     bool seen = true;
     const auto start = realNow();
-    BeatTimer timer(
-        1ms, [&] { ++ticks; }, [&] { return seen; });
+    BeatTimer timer(1ms, [&] { ++ticks; }, [&] { return seen; });
     const auto beatsSince = [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(realNow() - start).count();
     };

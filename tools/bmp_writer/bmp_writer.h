@@ -10,8 +10,8 @@ namespace flimbrel::bmp {
 // Makes BMP files of every variant the decoder reads, for tests, benchmarks and the
 // fuzzer's seeds. Not part of the program.
 
-enum class InfoHeader { Core12, Info40, V4_108, V5_124 };
-enum class Storage { Plain, BitFields, RunLength };
+enum class InfoHeader : std::uint8_t { Core12, Info40, V4_108, V5_124 };
+enum class Storage : std::uint8_t { Plain, BitFields, RunLength };
 
 struct BmpLayout {
     int width = 0;

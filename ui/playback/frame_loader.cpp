@@ -54,7 +54,8 @@ void FrameLoader::accept(OpenedFrame outcome)
 {
     if (outcome.failure)
         throwFrameFailure(outcome.failure, outcome.path);
-    bmp::FrameFile file = std::move(*outcome.file);
+    // Without a failure the frame was opened.
+    bmp::FrameFile file = std::move(*outcome.file);  // NOLINT(bugprone-unchecked-optional-access)
     clearWanted_ = false;
     // A newer frame replaces one waiting for its conversion; one being converted is older and
     // goes on to the screen first.
