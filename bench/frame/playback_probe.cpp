@@ -290,7 +290,7 @@ int main(int argc, char* argv[])
     } else {
         std::fprintf(stderr,
                      "usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT "
-                     "[SPEED]]]\n");
+                     "[SPEED [cold|busy]]]]\n");
         return 2;
     }
     return flimbrel::ErrorReport::current() ? 1 : 0;
