@@ -4,7 +4,7 @@
 // a huge frame. For each it prints the longest the window's thread was held, the frames that
 // reached Image1, the peak resident memory over the baseline taken just before playing, what
 // the error report said, and how long closing the window took.
-// Usage: hostile_probe [SECONDS [PART OF A CASE'S NAME]]   (run with QT_QPA_PLATFORM=offscreen)
+// Usage: hostile_probe [SECONDS [PART OF A CASE'S NAME...]]   (run with QT_QPA_PLATFORM=offscreen)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -211,10 +211,15 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName("Flimbrel");
-    // A case's name may be given to run that one alone.
-    const std::string only = argc > 2 ? argv[2] : "";
-    for (const Case& c : kCases)
-        if (only.empty() || std::string(c.name).find(only) != std::string::npos)
+    // Parts of cases' names may be given to run only those, in the table's order: a case can
+    // leave memory behind for the next one.
+    const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
+    for (const Case& c : kCases) {
+        const bool named = std::any_of(only.begin(), only.end(), [&](const std::string& part) {
+            return std::string(c.name).find(part) != std::string::npos;
+        });
+        if (only.empty() || named)
             measure(c, seconds);
+    }
     return 0;
 }
