@@ -9,6 +9,7 @@
 #include "ui/frames/reading_lane.h"
 #include "ui/report/error_report.h"
 #include "ui/texts.h"
+#include "ui/utf8_locale.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 
+    flimbrel::useUtf8CharacterType();
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
     qInstallMessageHandler(holdBackStartUpMessage);
