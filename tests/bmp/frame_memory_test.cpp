@@ -1,7 +1,16 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 #include "bmp/decoder.h"
 #include "bmp/frame_memory.h"
+#include "bmp/internal/pixel_allocation.h"
 #include "bmp_test_support.h"
 
 namespace flimbrel::bmp::test {
@@ -55,6 +64,35 @@ TEST(FrameMemory, FrameWithMissingRowsGetsZeroedMemory)
     const Frame cut = decode(prefix(full, 54 + 3 * 512 * 10));
     EXPECT_EQ(cut.pixels[0], 0u);
     EXPECT_NE(cut.pixels[511 * 512], 0u);
+}
+
+// Whether any page of [start, start + bytes) is still mapped: mincore fails with ENOMEM on a
+// range with a hole, so each page is asked alone.
+bool anyPageMapped(std::uintptr_t start, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    for (std::uintptr_t at = start & ~(page - 1); at < start + bytes; at += page)
+        if (::mincore(reinterpret_cast<void*>(at), 1, &resident) == 0 || errno != ENOMEM)
+            return true;
+    return false;
+}
+
+// A big frame goes back to the system on a thread of its own, a piece at a time: every piece,
+// the last, shorter one too.
+TEST(FrameMemory, BigFrameIsGivenBackWhole)
+{
+    const std::size_t count = (std::size_t{100} << 20) / 4 + 12345;  // not a whole number of pieces
+    Pixels pixels = allocatePixels(count, true).pixels;
+    neverReuse(pixels);  // so that it is given back rather than kept as the spare
+    pixels[0] = 1;
+    pixels[count - 1] = 1;
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels.get());
+    pixels.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (anyPageMapped(start, count * 4) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(anyPageMapped(start, count * 4));
 }
 
 }  // namespace
