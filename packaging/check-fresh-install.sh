@@ -56,10 +56,8 @@ mkdir -p "$out"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-commit=$(git rev-parse HEAD)
-git clone -q --no-checkout . "$work/flimbrel"
-git -C "$work/flimbrel" checkout -q --detach "$commit"
-[ -z "$(git status --porcelain --untracked-files=no)" ] || echo "note: uncommitted changes are not in the clone"
+clean_clone "$work"
+commit=$(git -C "$work/flimbrel" rev-parse HEAD)
 
 # Reports a failed root's log, or passes a skip on.
 failed() {

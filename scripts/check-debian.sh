@@ -51,10 +51,8 @@ start=$SECONDS
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-commit=$(git rev-parse HEAD)
-git clone -q --no-checkout . "$work/flimbrel"
-git -C "$work/flimbrel" checkout -q --detach "$commit"
-[ -z "$(git status --porcelain --untracked-files=no)" ] || echo "note: uncommitted changes are not in the clone"
+clean_clone "$work"
+commit=$(git -C "$work/flimbrel" rev-parse HEAD)
 
 mkdir -p build-check
 log=$PWD/build-check/$release.log

@@ -82,3 +82,13 @@ in_fresh_root() {
   rm -rf "$state"
   return $status
 }
+
+# Clones this checkout's HEAD into DIR/flimbrel, as CI's clean clone would be; uncommitted
+# changes are not in it, and a note says so.
+clean_clone() {
+  local dir=$1 commit
+  commit=$(git rev-parse HEAD)
+  git clone -q --no-checkout . "$dir/flimbrel"
+  git -C "$dir/flimbrel" checkout -q --detach "$commit"
+  [ -z "$(git status --porcelain --untracked-files=no)" ] || echo "note: uncommitted changes are not in the clone"
+}

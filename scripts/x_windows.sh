@@ -65,3 +65,16 @@ escape_until_ended() {
   echo "flimbrel exited with status $status"
   return "$status"
 }
+
+# Presses Esc once in the window and expects the program to end within 5 s: fails with the
+# given message if it does not, else prints how long it took and returns its exit status.
+escape_ends_it() {
+  local why=$1 start status=0
+  start=$(date +%s%N)
+  xdotool windowfocus --sync "$main" key Escape
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "$why"
+  wait "$pid" || status=$?
+  echo "Esc ended the program in $(( ($(date +%s%N) - start) / 1000000 )) ms, status $status"
+  return "$status"
+}

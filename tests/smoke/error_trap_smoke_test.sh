@@ -81,10 +81,4 @@ expect_no_report_for 25 "a click on Stop after OK"
 echo "a click on Stop stopped playback"
 
 play_until_report_then_ok
-xdotool windowfocus --sync "$main" key Escape
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "Esc after OK did not end the program"
-status=0
-wait $pid || status=$?
-echo "Esc ended the program with status $status"
-exit $status
+escape_ends_it "Esc after OK did not end the program"

@@ -61,11 +61,6 @@ echo "Stop acted at once; the late frame's report came, and nothing after it"
 slow hang
 xdotool windowfocus --sync "$main" key ctrl+a
 sleep 0.5
-start=$(date +%s%N)
-xdotool windowfocus --sync "$main" key Escape
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-kill -0 $pid 2>/dev/null && fail "Esc did not end the program while the storage hung"
 status=0
-wait $pid || status=$?
-echo "with the storage hung, Esc ended the program in $(( ($(date +%s%N) - start) / 1000000 )) ms, status $status"
+escape_ends_it "Esc did not end the program while the storage hung" || status=$?
 [ $status -eq 0 ] || fail "exit status $status"
