@@ -35,22 +35,6 @@ int Sequencer::divisor() const
 
 bool Sequencer::nextTickIsDue() const { return playing_ && (tickCount_ + 1) % divisor() == 0; }
 
-std::vector<int> Sequencer::upcoming(int count) const
-{
-    std::vector<int> indices;
-    if (!playing_)
-        return indices;
-    const bool loop = controls_.loopChecked();
-    int index = frameIndex_;
-    while (static_cast<int>(indices.size()) < count) {
-        index = index == frameCount_ - 1 ? 0 : index + 1;
-        indices.push_back(index);
-        if (index == 0 && !loop)
-            break;
-    }
-    return indices;
-}
-
 void Sequencer::tick(const FrameList& frames)
 {
     ++tickCount_;

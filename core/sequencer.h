@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/frame_list.h"
 
@@ -44,9 +43,6 @@ public:
 
     // Whether the next tick step will be a due tick, at the speed set now.
     bool nextTickIsDue() const;
-    // The indices the next due ticks will show, in order, as things stand now (at most
-    // `count`): none while stopped; without Loop the pass ends at index 0.
-    std::vector<int> upcoming(int count) const;
 
 private:
     int divisor() const;

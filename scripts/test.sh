@@ -7,4 +7,6 @@ scripts/deps.sh test
 cmake -S . -B "$test_build" -DFLIMBREL_WERROR=ON -DFLIMBREL_TESTS=ON -DFLIMBREL_UI=ON -DFLIMBREL_BENCH=ON >/dev/null
 cmake --build "$test_build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+# No program under test may start a session bus of its own (dbus-x11 would), nor leave one behind.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 ctest --test-dir "$test_build" --output-on-failure -j"$(nproc)"

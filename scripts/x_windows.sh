@@ -3,6 +3,10 @@
 # a loaded machine may take long to start a program), so a script never hangs on a window that
 # never comes.
 
+# No session bus: where dbus-x11 is installed, libdbus would otherwise start one of its own for
+# each program under test, leave it running, and point it at a file under HOME.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
 # Runs the calling script again inside a private X server of known size, with a deadline for
 # the whole run: in_private_x_server SECONDS "$0" "$@". Returns at once when already inside.
 # The search for a free display starts at a number of our own: two xvfb-run -a started at

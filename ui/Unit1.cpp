@@ -88,8 +88,6 @@ void TForm1::connectCommands()
     bind(ui.ResetProgram1, &QAction::triggered, &TForm1::ResetProgram1Click);
     bind(ui.Exit1, &QAction::triggered, &TForm1::Exit1Click);
     bind(ui.About1, &QAction::triggered, &TForm1::About1Click);
-    // Loop decides what comes after the last frame.
-    connect(ui.RadioButton1, &QCheckBox::toggled, this, [this] { planAhead(); });
 }
 
 void TForm1::addShortcuts()
@@ -142,7 +140,6 @@ void TForm1::runCommand(void (TForm1::*handler)())
     reports_.userActed();
     Timer1->catchUpBeforeCommand();
     flimbrel::ErrorReport::guard([this, handler] { (this->*handler)(); });
-    planAhead();
     Timer1->followTicksSeen();
 }
 
@@ -169,7 +166,11 @@ void TForm1::showLists()
 
 void TForm1::Button1Click() { sequencer_.play(frames_); }
 
-void TForm1::Button2Click() { sequencer_.stop(); }
+void TForm1::Button2Click()
+{
+    sequencer_.stop();
+    loader_->stopped();
+}
 
 void TForm1::Button3Click()
 {
@@ -179,28 +180,12 @@ void TForm1::Button3Click()
 
 void TForm1::Timer1Timer()
 {
-    const bool due = sequencer_.nextTickIsDue();
     inTickStep_ = true;
-    const auto stepEnded = qScopeGuard([this, due] {
+    const auto stepEnded = qScopeGuard([this] {
         inTickStep_ = false;
         loader_->tickStepEnded();
-        if (due)
-            planAhead();
     });
     sequencer_.tick(frames_);
-}
-
-void TForm1::planAhead() noexcept
-{
-    try {
-        std::vector<std::string> paths;
-        for (const int index : sequencer_.upcoming(static_cast<int>(flimbrel::FrameLoader::kReadAhead)))
-            if (index < frames_.count())
-                paths.push_back(frames_.pathAt(index));
-        loader_->setUpcoming(paths);
-    } catch (...) {
-        // Reading ahead only saves time: without it each frame is read when due.
-    }
 }
 
 void TForm1::LoadBMPs1Click()

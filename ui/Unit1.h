@@ -67,11 +67,9 @@ private:
     // Shortcuts go through the window's own filter; the menu shows them beside the captions.
     void addShortcuts();
     // Every command runs through this: the tick count is brought up to date first; an error
-    // goes to the report; then reading ahead and the timer follow playback.
+    // goes to the report; then the timer follows playback.
     void runCommand(void (TForm1::*handler)());
     void showLists();
-    // Tells the frame loader which frames are due next, so it reads them ahead.
-    void planAhead() noexcept;
     // The controls left of the image decide when scroll bars appear; the image never does.
     void limitScrollAreaToControls();
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QSlider>
 #include <cmath>
 
 #include "tests/ui/ui_test_support.h"
@@ -98,33 +99,30 @@ TEST(FrameRepaint, AFrameOfAnotherSizeResizesTheImageAtOnce)
     EXPECT_EQ(Screen(window.form()).atImage({64, 10}), window.form().palette().color(QPalette::Window).rgb());
 }
 
-TEST(FrameRepaint, PicturesFasterThanTheScreenFoldIntoOneRepaintPerRefresh)
+// Due frames far faster than the screen (one every 2 ms): Image1 is painted no more often than
+// the screen refreshes, and it is painted (the newest frame goes on every refresh).
+TEST(FrameRepaint, FramesFasterThanTheScreenAreShownOncePerRefresh)
 {
     WindowFixture window;
     auto* image = window.control<FrameDisplay>("Image1");
-    image->setPicture(filled({50, 50}, kColours[0]));
-    letARefreshPass(window.form());
-    const PaintCounter counter(image);
-
-    // Many pictures between two passes of the event loop: one paint at most.
-    for (int i = 0; i < 100; ++i)
-        image->setPicture(filled({50, 50}, kColours[i % 4]));
-    QCoreApplication::processEvents();
-    EXPECT_LE(counter.paints, 1);
-
-    // A new picture on every pass: no more paints than refreshes went by (plus the first).
+    std::vector<std::string> frames;
+    for (const QRgb colour : kColours)
+        frames.push_back(window.writeFrame("frame" + std::to_string(frames.size()) + ".bmp", 50, 50, colour));
+    window.form().loadSelection(frames);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.control<QSlider>("TrackBar1")->setValue(2);
     const qreal rate = image->screen()->refreshRate();
     ASSERT_GE(rate, 1) << "the headless platform tells a refresh rate";
-    const int before = counter.paints;
+    window.command("Button1");
+    letARefreshPass(window.form());
+    const PaintCounter counter(image);
     QElapsedTimer clock;
     clock.start();
-    for (int pass = 0; clock.elapsed() < 200; ++pass) {
-        image->setPicture(filled({50, 50}, kColours[pass % 4]));
-        QCoreApplication::processEvents();
-    }
+    runEventLoop(300);
     const double refreshes = static_cast<double>(clock.elapsed()) * rate / 1000;
-    EXPECT_LE(counter.paints - before, refreshes + 1);
-    EXPECT_GE(counter.paints - before, 1);
+    window.command("Button2");
+    EXPECT_LE(counter.paints, refreshes + 2);
+    EXPECT_GE(counter.paints, refreshes / 4) << "the screen kept missing the newest frame";
 }
 
 }  // namespace

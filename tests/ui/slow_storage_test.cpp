@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/frames/reading_lane.h"
@@ -106,9 +107,10 @@ TEST_F(SlowStorage, EveryFrameAndEveryFailureStillComesInOrder)
     EXPECT_FALSE(window.form().sequencer().Playing());
 }
 
-// Every open and read takes 150 ms: a due tick does not wait, its frame comes when it is read,
-// and one that a newer frame overtook meanwhile is never converted at all.
-TEST_F(SlowStorage, ADueTickNeverWaitsAndALateFrameComesUnlessOvertaken)
+// Every open and read takes 150 ms: a due tick does not wait, and each frame comes when it is
+// read, in order: one whose successor fell due while it was being read is still shown, since
+// nothing newer has been read meanwhile.
+TEST_F(SlowStorage, ADueTickNeverWaitsAndLateFramesComeInOrder)
 {
     WindowFixture window;
     const std::string a = window.writeFrame("a.bmp", 20, 10, kColours[0]);
@@ -125,16 +127,24 @@ TEST_F(SlowStorage, ADueTickNeverWaitsAndALateFrameComesUnlessOvertaken)
     window.settle();  // b arrives when read
     EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[1]);
 
-    // From the start again, nothing read ahead yet: b falls due, then c while b is still being
-    // read. b is never converted; c is shown.
-    window.command("Button2");
+    // From a clear screen again: b falls due, then c while b is still being read.
+    window.command("ResetProgram1");
+    form.loadSelection({a, b, c});
     window.command("Button1");
     const std::int64_t conversions = form.frameLoader().conversions();
     EXPECT_LT(msToRunADueTick(form), 100);
     EXPECT_LT(msToRunADueTick(form), 100);
-    window.settle();
-    EXPECT_EQ(window.pixelAtImage({5, 5}), kColours[2]);
-    EXPECT_EQ(form.frameLoader().conversions() - conversions, 1);
+    std::vector<QRgb> shown;
+    auto* image = window.control<FrameDisplay>("Image1");
+    QElapsedTimer waited;
+    waited.start();
+    while ((!form.frameLoader().settled() || shown.empty()) && waited.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);  // no more due ticks
+        if (!image->picture().isNull() && (shown.empty() || shown.back() != image->picture().pixel(0, 0)))
+            shown.push_back(image->picture().pixel(0, 0));
+    }
+    EXPECT_EQ(shown, (std::vector<QRgb>{kColours[1], kColours[2]}));
+    EXPECT_EQ(form.frameLoader().conversions() - conversions, 2);
     EXPECT_EQ(closeErrorReport(), "");
 }
 

@@ -85,9 +85,9 @@ void WindowFixture::dueTick()
 
 void WindowFixture::runDueTick()
 {
-    if (!waitWithoutTicks([this] { return form_->frameLoader().readAhead(); }))
-        ADD_FAILURE() << "the frames due next were never read ahead";
     tickUntilDue(form_->sequencer(), [this] { form_->runTick(); });
+    if (!waitWithoutTicks([this] { return form_->frameLoader().allOpened(); }))
+        ADD_FAILURE() << "the due frame's file was never opened";
 }
 
 void WindowFixture::settle()

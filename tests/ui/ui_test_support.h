@@ -44,8 +44,9 @@ public:
     std::string writeFile(const std::string& name, const std::string& bytes) const;
     std::string pathOf(const std::string& name) const;
 
-    // Runs tick steps until one due tick has happened (playback must be running), with the
-    // frame read ahead as fast storage has it, then lets its frame reach Image1.
+    // Runs tick steps until one due tick has happened (playback must be running), waits until
+    // its file is opened (or has failed, and the failure is reported), then lets its frame
+    // reach Image1.
     void dueTick();
     // The same, without waiting for the frame to reach Image1.
     void runDueTick();

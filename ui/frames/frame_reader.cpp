@@ -15,6 +15,8 @@ struct FrameReader::Mailbox {
     std::map<Ticket, std::optional<DecodedFrame>> decoded;
     std::int64_t decodesStarted = 0;
 
+    // Tells the reader a result came in. Call with the lock held: the reader's destructor
+    // clears the callback under it, so the callback never runs once the reader is gone.
     void announce()
     {
         if (resultReady)
@@ -76,12 +78,14 @@ FrameReader::Ticket FrameReader::open(std::string path)
         } catch (...) {
             outcome.failure = std::current_exception();
         }
-        const std::lock_guard guard(mailbox->lock);
-        const auto entry = mailbox->opened.find(ticket);
-        if (entry == mailbox->opened.end())
-            return;  // dropped meanwhile: the file closes here, on the lane
-        entry->second = std::move(outcome);
-        mailbox->announce();
+        {
+            const std::lock_guard guard(mailbox->lock);
+            const auto entry = mailbox->opened.find(ticket);
+            if (entry == mailbox->opened.end())
+                return;  // dropped meanwhile: the file closes here, on the lane
+            entry->second = std::move(outcome);
+            mailbox->announce();
+        }
     });
     return ticket;
 }
@@ -105,18 +109,6 @@ void FrameReader::drop(Ticket ticket)
     }
     if (outcome && outcome->file)
         dispose(std::move(*outcome->file));
-}
-
-void FrameReader::dropAllOpened()
-{
-    std::map<Ticket, std::optional<OpenedFrame>> dropped;
-    {
-        const std::lock_guard guard(mailbox_->lock);
-        dropped.swap(mailbox_->opened);
-    }
-    for (auto& [ticket, outcome] : dropped)
-        if (outcome && outcome->file)
-            dispose(std::move(*outcome->file));
 }
 
 void FrameReader::dispose(bmp::FrameFile file)
@@ -151,12 +143,14 @@ FrameReader::Ticket FrameReader::decode(bmp::FrameFile file)
             outcome.failure = std::current_exception();
         }
         file.reset();
-        const std::lock_guard guard(mailbox->lock);
-        const auto entry = mailbox->decoded.find(ticket);
-        if (entry == mailbox->decoded.end() || cancel.load())
-            return;  // the frame's memory goes back from here
-        entry->second = std::move(outcome);
-        mailbox->announce();
+        {
+            const std::lock_guard guard(mailbox->lock);
+            const auto entry = mailbox->decoded.find(ticket);
+            if (entry == mailbox->decoded.end() || cancel.load())
+                return;  // the frame's memory goes back from here
+            entry->second = std::move(outcome);
+            mailbox->announce();
+        }
     });
     return ticket;
 }
@@ -175,18 +169,6 @@ void FrameReader::dropDecodes()
     }
     decoding_.clear();
 }
-
-bool FrameReader::idle() const
-{
-    {
-        const std::lock_guard guard(mailbox_->lock);
-        if (!mailbox_->opened.empty() || !mailbox_->decoded.empty())
-            return false;
-    }
-    return opening_.idle() && decoding_.idle();
-}
-
-bool FrameReader::openingIdle() const { return opening_.idle(); }
 
 std::int64_t FrameReader::decodesStarted() const
 {

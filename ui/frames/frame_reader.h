@@ -28,7 +28,9 @@ struct DecodedFrame {
 // Reads frame files off the window's thread, on two lanes that never make the caller wait:
 // one opens files and reads their headers, in the order asked, ahead of playback; the other
 // reads and converts the rows of the frame about to be painted. Results are kept until taken
-// or dropped; `resultReady` is called, on a reader thread, whenever one comes in. Files are
+// or dropped; `resultReady` is called whenever one comes in, on a reader thread with the
+// reader's lock held, so it must only pass the news on (post an event) and never call back
+// into the reader. Every function here is called on the window's thread. Files are
 // opened and closed only on the lanes: closing a file on a stalled network share can block
 // as long as reading it.
 class FrameReader {
@@ -46,7 +48,6 @@ public:
     std::optional<OpenedFrame> takeOpened(Ticket ticket);
     // Not wanted after all: never opened, or closed on the lane.
     void drop(Ticket ticket);
-    void dropAllOpened();
     // Closes the file on the opening lane.
     void dispose(bmp::FrameFile file);
 
@@ -55,10 +56,6 @@ public:
     std::optional<DecodedFrame> takeDecoded(Ticket ticket);
     void dropDecodes();
 
-    // Nothing waiting or running on either lane, and no result waiting to be taken.
-    bool idle() const;
-    // Every file asked for has been opened, or failed to.
-    bool openingIdle() const;
     // Conversions started so far.
     std::int64_t decodesStarted() const;
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMetaObject>
+#include <iterator>
 
 #include "bmp/frame_memory.h"
 
@@ -11,12 +12,12 @@
 
 namespace flimbrel {
 
-FrameLoader::FrameLoader(FrameDisplay& display, std::function<void(std::exception_ptr)> lateFailure)
+FrameLoader::FrameLoader(FrameDisplay& display, std::function<void(std::exception_ptr)> failure)
     : display_(display),
-      lateFailure_(std::move(lateFailure)),
+      failure_(std::move(failure)),
       // Called on a reader thread; the results are taken on the window's.
       reader_([this] { QMetaObject::invokeMethod(this, &FrameLoader::takeResults, Qt::QueuedConnection); }),
-      conversions_(&display, [this] { convertNewest(); })
+      slots_(&display, [this] { return convertNewest(); })
 {
     // A window that is hidden or minimised converts nothing; coming back, it shows the newest.
     display_.window()->installEventFilter(this);
@@ -31,56 +32,122 @@ FrameLoader::~FrameLoader()
 
 void FrameLoader::show(const std::string& path)
 {
-    // A newer frame is due: one still awaited from the reader will not be shown.
-    if (awaited_) {
-        reader_.drop(*awaited_);
-        awaited_.reset();
+    awaited_.push_back({reader_.open(path), clearWanted_});
+    clearWanted_ = false;
+    if (awaited_.size() > kMostAwaited) {
+        const auto skipped = std::next(awaited_.begin());
+        reader_.drop(skipped->ticket);
+        awaited_.erase(skipped);
     }
-    FrameReader::Ticket ticket = 0;
-    if (!plan_.empty() && plan_.front().second == path) {
-        ticket = plan_.front().first;
-        plan_.pop_front();
-    } else {
-        dropPlan();
-        ticket = reader_.open(path);
-    }
-    if (std::optional<OpenedFrame> outcome = reader_.takeOpened(ticket))
-        accept(std::move(*outcome));
-    else
-        awaited_ = ticket;
 }
 
-void FrameLoader::accept(OpenedFrame outcome)
+void FrameLoader::takeResults()
 {
-    if (outcome.failure)
-        throwFrameFailure(outcome.failure, outcome.path);
-    // Without a failure the frame was opened.
-    bmp::FrameFile file = std::move(*outcome.file);  // NOLINT(bugprone-unchecked-optional-access)
-    clearWanted_ = false;
-    // A newer frame replaces one waiting for its conversion; one being converted is older and
-    // goes on to the screen first.
-    dropPending();
+    takeOpened();
+    if (!converting_)
+        return;
+    if (std::optional<DecodedFrame> decoded = reader_.takeDecoded(*converting_)) {
+        converting_.reset();
+        showConverted(std::move(*decoded));
+        if (pending_)
+            slots_.request();
+    }
+}
+
+void FrameLoader::takeOpened()
+{
+    // In the order the frames fell due, so failures are reported in that order too.
+    while (!awaited_.empty()) {
+        std::optional<OpenedFrame> outcome = reader_.takeOpened(awaited_.front().ticket);
+        if (!outcome)
+            return;
+        const bool clearsOnFailure = awaited_.front().clearsOnFailure;
+        awaited_.pop_front();
+        std::exception_ptr failure = outcome->failure;
+        if (!failure)
+            failure = accept(std::move(*outcome->file), outcome->path);
+        if (failure) {
+            if (clearsOnFailure)
+                clearPicture();
+            report(failure, outcome->path);
+        }
+    }
+}
+
+std::exception_ptr FrameLoader::accept(bmp::FrameFile file, const std::string& path)
+{
     if (file.width() == 0) {
         // Nothing to show: a blank frame, and Image1 keeps its size.
+        dropPending();
         dropConversion();
         reader_.dispose(std::move(file));
         display_.setPicture({});
-        return;
+        failedSinceShown_ = false;
+        return nullptr;
     }
     if (!imageTakes(file.width(), file.height())) {
         reader_.dispose(std::move(file));
-        throwFrameFailure(std::make_exception_ptr(cannotHold()), outcome.path);
+        return std::make_exception_ptr(cannotHold());
     }
+    // A newer frame replaces one still waiting for its slot; its memory is the newer one's to
+    // take. One being converted is older and goes on to the screen first.
+    dropPending();
     try {
         file.reserveMemory();
     } catch (...) {
         reader_.dispose(std::move(file));
-        throwFrameFailure(std::make_exception_ptr(cannotHold()), outcome.path);
+        return std::make_exception_ptr(cannotHold());
     }
-    display_.resizeToFrame(QSize(file.width(), file.height()));
     pending_ = std::move(file);
-    pendingPath_ = std::move(outcome.path);
-    conversions_.request();
+    pendingPath_ = path;
+    slots_.request();
+    return nullptr;
+}
+
+bool FrameLoader::convertNewest()
+{
+    if (!pending_ || converting_)
+        return false;  // a conversion under way asks again when it is done
+    const QWidget* window = display_.window();
+    if (!display_.isVisible() || window->isMinimized())
+        return false;
+    const auto bytes = std::uint64_t{4} * static_cast<std::uint64_t>(pending_->width()) *
+                       static_cast<std::uint64_t>(pending_->height());
+    if (bytes >= kHugeFrameBytes) {
+        pending_->releaseMemory();
+        display_.forgetPicture();
+        try {
+            pending_->reserveMemory();
+        } catch (...) {
+            // Taken on the lane, or reported from there.
+        }
+    }
+    converting_ = reader_.decode(std::move(*pending_));
+    convertingPath_ = pendingPath_;
+    pending_.reset();
+    return true;
+}
+
+void FrameLoader::showConverted(DecodedFrame decoded)
+{
+    if (decoded.failure) {
+        report(decoded.failure, convertingPath_);
+        return;
+    }
+    std::optional<QImage> image = toImage(std::move(decoded.frame));
+    if (!image) {
+        report(std::make_exception_ptr(cannotHold()), convertingPath_);
+        return;
+    }
+    display_.setPicture(std::move(*image));
+    failedSinceShown_ = false;
+}
+
+void FrameLoader::dropAwaited()
+{
+    for (const Awaited& frame : awaited_)
+        reader_.drop(frame.ticket);
+    awaited_.clear();
 }
 
 void FrameLoader::dropPending()
@@ -101,20 +168,8 @@ void FrameLoader::dropConversion()
     }
 }
 
-void FrameLoader::dropPlan()
+void FrameLoader::clearPicture()
 {
-    for (const auto& [ticket, path] : plan_)
-        reader_.drop(ticket);
-    plan_.clear();
-}
-
-void FrameLoader::clear()
-{
-    clearWanted_ = false;
-    if (awaited_) {
-        reader_.drop(*awaited_);
-        awaited_.reset();
-    }
     dropPending();
     dropConversion();
     display_.clear();
@@ -122,101 +177,47 @@ void FrameLoader::clear()
     bmp::dropSpare();
 }
 
+void FrameLoader::stopped()
+{
+    while (awaited_.size() > (failedSinceShown_ ? 0U : 1U)) {
+        reader_.drop(awaited_.front().ticket);
+        awaited_.pop_front();
+    }
+}
+
+void FrameLoader::clear()
+{
+    clearWanted_ = false;
+    dropAwaited();
+    clearPicture();
+}
+
 void FrameLoader::clearUnlessReplaced() { clearWanted_ = true; }
 
 void FrameLoader::tickStepEnded()
 {
+    // No frame was shown in the step after all (its index lay beyond the list).
     if (clearWanted_)
         clear();
 }
 
-void FrameLoader::setUpcoming(const std::vector<std::string>& paths)
+void FrameLoader::report(std::exception_ptr failure, const std::string& path) noexcept
 {
-    const std::size_t wanted = std::min(paths.size(), kReadAhead);
-    std::size_t kept = 0;
-    while (kept < plan_.size() && kept < wanted && plan_[kept].second == paths[kept])
-        ++kept;
-    while (plan_.size() > kept) {
-        reader_.drop(plan_.back().first);
-        plan_.pop_back();
-    }
-    for (std::size_t i = kept; i < wanted; ++i)
-        plan_.emplace_back(reader_.open(paths[i]), paths[i]);
-}
-
-void FrameLoader::convertNewest()
-{
-    if (!pending_ || converting_)
-        return;  // a conversion under way asks again when it is done
-    const QWidget* window = display_.window();
-    if (!display_.isVisible() || window->isMinimized())
-        return;
-    const auto bytes = std::uint64_t{4} * static_cast<std::uint64_t>(pending_->width()) *
-                       static_cast<std::uint64_t>(pending_->height());
-    if (bytes >= kHugeFrameBytes) {
-        pending_->releaseMemory();
-        display_.forgetPicture();
-        try {
-            pending_->reserveMemory();
-        } catch (...) {
-            // Taken on the lane, or reported from there.
-        }
-    }
-    converting_ = reader_.decode(std::move(*pending_));
-    convertingPath_ = pendingPath_;
-    pending_.reset();
-}
-
-void FrameLoader::takeResults()
-{
-    if (awaited_) {
-        if (std::optional<OpenedFrame> outcome = reader_.takeOpened(*awaited_)) {
-            awaited_.reset();
-            try {
-                accept(std::move(*outcome));
-            } catch (...) {
-                reportLate(std::current_exception());
-            }
-        }
-    }
-    if (converting_) {
-        if (std::optional<DecodedFrame> decoded = reader_.takeDecoded(*converting_)) {
-            converting_.reset();
-            showConverted(std::move(*decoded));
-            if (pending_)
-                conversions_.request();
-        }
-    }
-}
-
-void FrameLoader::showConverted(DecodedFrame decoded)
-{
+    failedSinceShown_ = true;
     try {
-        if (decoded.failure)
-            throwFrameFailure(decoded.failure, convertingPath_);
-        std::optional<QImage> image = toImage(std::move(decoded.frame));
-        if (!image)
-            throwFrameFailure(std::make_exception_ptr(cannotHold()), convertingPath_);
-        display_.setPicture(std::move(*image));
+        throwFrameFailure(std::move(failure), path);
     } catch (...) {
-        reportLate(std::current_exception());
+        if (failure_)
+            failure_(std::current_exception());
     }
 }
 
-void FrameLoader::reportLate(std::exception_ptr failure) noexcept
-{
-    if (lateFailure_)
-        lateFailure_(std::move(failure));
-}
-
-bool FrameLoader::settled() const { return !awaited_ && !pending_ && !converting_; }
-
-bool FrameLoader::readAhead() const { return reader_.openingIdle(); }
+bool FrameLoader::settled() const { return awaited_.empty() && !pending_ && !converting_; }
 
 bool FrameLoader::eventFilter(QObject* watched, QEvent* event)
 {
     if (pending_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
-        conversions_.request();
+        slots_.request();
     return QObject::eventFilter(watched, event);
 }
 

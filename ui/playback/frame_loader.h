@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "ui/frames/frame_reader.h"
 #include "ui/playback/refresh_limiter.h"
@@ -17,44 +15,50 @@ namespace flimbrel {
 
 class FrameDisplay;
 
-// Shows frames in Image1 without the window's thread ever touching a file. A due tick's frame
-// is opened and its headers read ahead of time on a reader thread, so the due tick takes the
-// outcome as it is ready: a failure is raised on its due tick, and a good frame gives Image1 its
-// size and its pixel memory there. Its rows are read and converted only when the screen can
-// show it, at most once per refresh and always the newest frame: a frame that a newer one
-// replaces before then is never converted. A frame whose file the reader has not opened by its
-// due tick (slow storage) is shown, or its failure reported, as soon as it has, unless a newer
-// frame has come due meanwhile.
+// Shows the due frames in Image1 without the window's thread ever touching a file. Each due
+// tick's file is opened and its headers read on a reader thread from its due tick on, never
+// before, so a frame is read as the disk has it when its turn comes. The outcomes are taken
+// in the order the frames fell due: a failure is reported, with its path; a good frame is
+// checked (its size, its memory) and waits for the screen. Its rows are read and converted in
+// the screen's next free slot (RefreshLimiter), always the newest frame waiting: at or below
+// the refresh rate that is every frame, above it one a refresh. The converted picture goes to
+// Image1 at once, with its size.
+//
+// Every function runs on the window's thread.
 class FrameLoader : public QObject {
     Q_OBJECT
 
 public:
-    // How many due frames are opened ahead of time.
-    static constexpr std::size_t kReadAhead = 8;
+    // Due frames waiting for their files to open, at most. With storage slower than the beat,
+    // the ones behind the oldest are let go: the oldest is the one being opened, and newer
+    // ones would replace the rest on screen anyway, so the screen follows at the storage's pace.
+    static constexpr std::size_t kMostAwaited = 8;
     // Pictures this big are converted into the memory of the one on screen, which is let go
     // first, rather than beside it: two of them would take more memory than a machine spares.
     static constexpr std::uint64_t kHugeFrameBytes = std::uint64_t{256} << 20;
 
-    // `lateFailure` reports what fails after its due tick: a frame opened late, or rows that
-    // could no longer be read.
-    FrameLoader(FrameDisplay& display, std::function<void(std::exception_ptr)> lateFailure);
+    // `failure` reports a frame that cannot be shown, as a tick step's failure.
+    FrameLoader(FrameDisplay& display, std::function<void(std::exception_ptr)> failure);
     ~FrameLoader() override;
 
-    // The tick step's show-the-frame: throws the frame's failure when it is known now.
+    // The tick step's show-the-frame: opens the file from now on; the outcome comes later.
     void show(const std::string& path);
-    // Clears the image at once.
+    // Playback stopped: the screen ends on the last frame due, or its failure is reported, so
+    // a Stop pressed while storage crawls still tells what became of it; older frames still
+    // being opened are dropped. When frames have failed since the last one shown, the user
+    // has been told and stopped: nothing more comes.
+    void stopped();
+    // Clears the image at once; frames on their way are dropped.
     void clear();
     // Clears the image when the tick step ends, unless a frame shown in that same step
-    // replaces it first (the end of a pass: the cleared state is then never painted).
+    // replaces it (the end of a pass: the cleared state is then seen only if that frame fails).
     void clearUnlessReplaced();
     void tickStepEnded();
-    // The paths of the frames due next, in order; the ones not yet asked for are read ahead.
-    void setUpcoming(const std::vector<std::string>& paths);
 
+    // Every due frame's file has been opened, or has failed to.
+    bool allOpened() const { return awaited_.empty(); }
     // Nothing awaited, waiting to be converted or being converted.
     bool settled() const;
-    // Every frame asked for ahead has been opened (or failed).
-    bool readAhead() const;
     // Conversions started so far.
     std::int64_t conversions() const { return reader_.decodesStarted(); }
 
@@ -62,26 +66,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void accept(OpenedFrame outcome);
+    // A due frame whose file is being opened.
+    struct Awaited {
+        FrameReader::Ticket ticket;
+        bool clearsOnFailure;  // the last of a pass that ends playback
+    };
+
     void takeResults();
-    void convertNewest();
+    void takeOpened();
+    // Checks an opened frame and sets it to wait for the screen; returns why it cannot be shown.
+    std::exception_ptr accept(bmp::FrameFile file, const std::string& path);
+    // Starts converting the newest frame waiting; whether it did.
+    bool convertNewest();
     void showConverted(DecodedFrame decoded);
+    void clearPicture();
+    void dropAwaited();
     void dropPending();
     void dropConversion();
-    void dropPlan();
-    void reportLate(std::exception_ptr failure) noexcept;
+    void report(std::exception_ptr failure, const std::string& path) noexcept;
 
     FrameDisplay& display_;
-    std::function<void(std::exception_ptr)> lateFailure_;
+    std::function<void(std::exception_ptr)> failure_;
     FrameReader reader_;
-    RefreshLimiter conversions_;
-    std::deque<std::pair<FrameReader::Ticket, std::string>> plan_;
-    std::optional<FrameReader::Ticket> awaited_;
+    RefreshLimiter slots_;
+    std::deque<Awaited> awaited_;            // in the order they fell due
     std::optional<bmp::FrameFile> pending_;  // opened, memory reserved, not yet converted
     std::string pendingPath_;
     std::optional<FrameReader::Ticket> converting_;
     std::string convertingPath_;
     bool clearWanted_ = false;
+    bool failedSinceShown_ = false;
 };
 
 }  // namespace flimbrel

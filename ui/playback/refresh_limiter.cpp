@@ -5,49 +5,54 @@
 
 namespace flimbrel {
 
-RefreshLimiter::RefreshLimiter(QWidget* widget) : RefreshLimiter(widget, [widget] { widget->update(); }) {}
+namespace {
 
-RefreshLimiter::RefreshLimiter(QWidget* widget, std::function<void()> action)
-    : QObject(widget), widget_(widget), action_(std::move(action))
+std::chrono::nanoseconds refreshOf(const QWidget* widget)
 {
-    nextRefresh_.setSingleShot(true);
-    // A coarse timer may fire a few milliseconds late, letting a refresh go by unused.
-    nextRefresh_.setTimerType(Qt::PreciseTimer);
-    connect(&nextRefresh_, &QTimer::timeout, this, &RefreshLimiter::run);
-}
-
-std::chrono::nanoseconds RefreshLimiter::refreshInterval() const
-{
-    const QScreen* screen = widget_->screen();
+    const QScreen* screen = widget->screen();
     const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
     if (!(rate >= 1))
         return {};
     return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
 }
 
+}  // namespace
+
+RefreshLimiter::RefreshLimiter(QWidget* widget, std::function<bool()> action)
+    : QObject(widget), widget_(widget), action_(std::move(action))
+{
+    nextSlot_.setSingleShot(true);
+    // A coarse timer may fire a few milliseconds late, letting a refresh go by unused.
+    nextSlot_.setTimerType(Qt::PreciseTimer);
+    connect(&nextSlot_, &QTimer::timeout, this, &RefreshLimiter::run);
+}
+
 void RefreshLimiter::run()
 {
-    sinceRun_.start();
-    action_();
+    const TimePoint now = realNow();
+    if (action_())
+        slots_.used(now);
 }
 
 void RefreshLimiter::request()
 {
     // The run already waiting will work on the newest state.
-    if (nextRefresh_.isActive())
+    if (nextSlot_.isActive())
         return;
-    const std::chrono::nanoseconds interval = refreshInterval();
-    if (interval.count() == 0) {
-        // Folded into the next pass of the event loop.
-        nextRefresh_.start(0);
+    // The window may have moved to another screen since.
+    slots_.setRefresh(refreshOf(widget_));
+    if (slots_.refresh().count() == 0) {
+        nextSlot_.start(0);
         return;
     }
-    const std::chrono::nanoseconds since(sinceRun_.isValid() ? sinceRun_.nsecsElapsed() : interval.count());
-    if (since >= interval) {
+    const TimePoint now = realNow();
+    const TimePoint slot = slots_.earliest(now);
+    if (slot <= now) {
         run();
         return;
     }
-    nextRefresh_.start(std::chrono::ceil<std::chrono::milliseconds>(interval - since));
+    // Qt's timers count whole milliseconds: the slot is met at the first one not before it.
+    nextSlot_.start(std::chrono::ceil<std::chrono::milliseconds>(slot - now));
 }
 
 }  // namespace flimbrel

@@ -1,37 +1,33 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <chrono>
 #include <functional>
+
+#include "ui/playback/refresh_slots.h"
 
 class QWidget;
 
 namespace flimbrel {
 
-// Runs an action for a widget at most once per refresh of the screen it is on: repainting it,
-// or preparing the next picture for it. A screen shows no more than its refresh rate, and each
-// repaint of a big picture costs a copy into the backing store and a trip to the window
-// system; the action works on whatever is newest when it runs, so requests between two
-// refreshes fold into one. Where the platform tells no refresh rate, requests are folded into
-// one per pass of the event loop.
+// Runs an action for a widget at most once per refresh of the screen it is on, in the slots
+// RefreshSlots gives: the one pacing decision between a due frame and the screen. The action
+// works on whatever is newest when it runs, so requests within one slot fold into one; it
+// tells whether it sent a picture on its way, and only then is the slot used. Where the
+// platform tells no refresh rate, requests fold into one per pass of the event loop.
 class RefreshLimiter : public QObject {
 public:
-    // Repaints the widget.
-    explicit RefreshLimiter(QWidget* widget);
-    RefreshLimiter(QWidget* widget, std::function<void()> action);
+    RefreshLimiter(QWidget* widget, std::function<bool()> action);
 
     void request();
 
 private:
     void run();
-    std::chrono::nanoseconds refreshInterval() const;
 
     QWidget* widget_;
-    std::function<void()> action_;
-    QTimer nextRefresh_;
-    QElapsedTimer sinceRun_;
+    std::function<bool()> action_;
+    RefreshSlots slots_;
+    QTimer nextSlot_;
 };
 
 }  // namespace flimbrel

@@ -9,16 +9,11 @@ FrameDisplay::FrameDisplay(QWidget* parent) : QWidget(parent) {}
 
 void FrameDisplay::setPicture(QImage picture)
 {
-    if (!picture.isNull())
-        resizeToFrame(picture.size());
+    // Both before the next paint: the size goes with the pixels.
+    if (!picture.isNull() && logicalSize(picture.size()) != size())
+        resize(logicalSize(picture.size()));
     picture_ = std::move(picture);
-    repaints_.request();
-}
-
-void FrameDisplay::resizeToFrame(QSize pixels)
-{
-    if (logicalSize(pixels) != size())
-        resize(logicalSize(pixels));
+    update();
 }
 
 QSize FrameDisplay::logicalSize(QSize pixels) const
@@ -34,7 +29,7 @@ void FrameDisplay::forgetPicture() { picture_ = QImage(); }
 void FrameDisplay::clear()
 {
     picture_ = QImage();
-    repaints_.request();
+    update();
 }
 
 void FrameDisplay::paintEvent(QPaintEvent* /*event*/)
