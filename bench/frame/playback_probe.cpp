@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,6 +125,17 @@ void startLoopingPlayback(TForm1& form, const std::vector<std::string>& frames, 
     form.findChild<QAction*>("Start1")->trigger();
 }
 
+// The window as large as the frame needs, as far as the screen has the room (as a user would
+// make it): every pixel of the frame that fits is painted and handed to the window system.
+void fitWindowToFrame(TForm1& form, int width, int height)
+{
+    const auto* image = form.findChild<flimbrel::FrameDisplay*>("Image1");
+    const QSize frame = image->logicalSize({width, height});
+    const QSize grow(std::max(0, image->x() + frame.width() - image->parentWidget()->width()),
+                     std::max(0, frame.height() - image->parentWidget()->height()));
+    form.resize((form.size() + grow).boundedTo(form.screen()->availableGeometry().size()));
+}
+
 // Counts the pictures handed to Image1: every pass of the event loop looks whether the
 // picture is a new one. The timer serves one tick a pass while playing, so none is missed.
 class FrameCounter {
@@ -162,8 +174,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("Image1"))
+        if (event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("Image1")) {
             ++imagePaints;
+            notePaintedFrame(*static_cast<const flimbrel::FrameDisplay*>(receiver));
+        }
         if (event->type() != QEvent::UpdateRequest)
             return QApplication::notify(receiver, event);
         const auto start = Clock::now();
@@ -175,11 +189,41 @@ public:
         return handled;
     }
 
+    // A paint of Image1 that brings a picture it has not painted before: a new frame on its way
+    // to the window system, which gets it when this repaint's backing store is flushed.
+    void notePaintedFrame(const flimbrel::FrameDisplay& image)
+    {
+        const qint64 key = image.picture().cacheKey();
+        if (image.picture().isNull() || key == lastPaintedKey_)
+            return;
+        lastPaintedKey_ = key;
+        const auto now = Clock::now();
+        if (lastPainted_ != Clock::time_point{})
+            paintIntervalsMs.push_back(std::chrono::duration<double, std::milli>(now - lastPainted_).count());
+        lastPainted_ = now;
+        ++framesPainted;
+    }
+
     std::int64_t imagePaints = 0;
+    std::int64_t framesPainted = 0;
+    std::vector<double> paintIntervalsMs;
     std::int64_t repaints = 0;
     double repaintMs = 0;
     double longestRepaintMs = 0;
+
+private:
+    qint64 lastPaintedKey_ = 0;
+    Clock::time_point lastPainted_{};
 };
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+    return values[at];
+}
 
 // Ticks, beats the kernel saw pass unserved, and the CPU share, over a stretch of real time.
 void measureTicks(TForm1& form, double seconds, const char* what)
@@ -195,6 +239,8 @@ void measureTicks(TForm1& form, double seconds, const char* what)
     application.repaints = 0;
     application.repaintMs = 0;
     application.longestRepaintMs = 0;
+    application.framesPainted = 0;
+    application.paintIntervalsMs.clear();
     const std::int64_t conversions0 = form.frameLoader().conversions();
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
@@ -218,6 +264,13 @@ void measureTicks(TForm1& form, double seconds, const char* what)
         static_cast<double>(application.imagePaints) / wall, static_cast<double>(application.repaints) / wall,
         application.repaints > 0 ? application.repaintMs / static_cast<double>(application.repaints) : 0.0,
         application.longestRepaintMs);
+    const double painted = static_cast<double>(application.framesPainted) / wall;
+    std::printf(
+        "  new frames painted into Image1: %.1f a second (%.1f%% of the frames due), intervals between them: "
+        "median %.1f ms, p95 %.1f ms, longest %.1f ms\n",
+        painted, dueFramesPerSecond > 0 ? 100.0 * painted / dueFramesPerSecond : 0.0,
+        percentile(application.paintIntervalsMs, 0.5), percentile(application.paintIntervalsMs, 0.95),
+        percentile(application.paintIntervalsMs, 1.0));
 }
 
 void measureMemory(TForm1& form)
@@ -263,6 +316,8 @@ int main(int argc, char* argv[])
         const std::vector<std::string> frames = writeFrames(folder, frameCount, width, height);
         ::sync();  // only pages written back can be dropped from the cache
         const Hardship harder(hardship, frames);
+        fitWindowToFrame(form, width, height);
+        runFor(0.3);
         startLoopingPlayback(form, frames, speed);
         const std::string what = "playing " + std::to_string(frameCount) + " frames " +
                                  std::to_string(width) + "x" + std::to_string(height) + " at speed " +

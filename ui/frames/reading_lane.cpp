@@ -1,5 +1,9 @@
 #include "ui/frames/reading_lane.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +18,17 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 std::atomic<int> leftBehindRunning{0};
+
+// A lane's thread gives way to the window's: on a machine of two cores busy with reading and
+// converting, the window's thread would otherwise wait its turn for the processor, and every
+// repaint and command with it. Threads it starts (the decoder's band helper) inherit this.
+// Named, so that a stuck one is told apart in a debugger or `top -H`.
+void becomeReaderThread() noexcept
+{
+    constexpr int kGiveWay = 10;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kGiveWay);
+    ::pthread_setname_np(::pthread_self(), "flimbrel-read");
+}
 
 // What one thread of a lane is doing.
 struct Worker {
@@ -38,6 +53,7 @@ struct ReadingLane::Shared {
     // The thread of `me`: runs jobs until stopped or retired.
     void serve(const std::shared_ptr<Worker>& me)
     {
+        becomeReaderThread();
         std::unique_lock guard(lock);
         for (;;) {
             wake.wait(guard, [&] { return stopping || me->retired || !jobs.empty(); });
