@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "bmp/frame_file.h"
 #include "bmp/internal/byte_source.h"
@@ -90,6 +91,8 @@ const HostileFile hostileFiles[] = {
 
 class HostileFiles : public TempFolderTest, public ::testing::WithParamInterface<HostileFile> {};
 
+using FrameReader = TempFolderTest;
+
 TEST_P(HostileFiles, ReadOnlyAsFarAsTheImageGoes)
 {
     const HostileFile& c = GetParam();
@@ -120,6 +123,23 @@ TEST_P(HostileFiles, ReadOnlyAsFarAsTheImageGoes)
 std::string hostileFileName(const ::testing::TestParamInfo<HostileFile>& row) { return row.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(FrameReader, HostileFiles, ::testing::ValuesIn(hostileFiles), hostileFileName);
+
+// Offsets are 64 bits all the way: rows that start just short of 4 GiB and run on past it,
+// through more than one buffer, are read from there, not from near the file's start.
+TEST_F(FrameReader, RowsAcrossFourGiBAreReadWhereTheyLie)
+{
+    const Picture large = picture(300, 300);  // 270,000 bytes of rows
+    constexpr std::uint32_t rowsAt = 0xfffffff8;
+    Bytes header = prefix(large.file, 54);
+    put32(header, 10, rowsAt);
+    const std::string file = sparse(folder_, "far.bmp", header, rowsAt);
+    const std::span<const std::uint8_t> rows = std::span(large.file).subspan(54);
+    std::ofstream(fromUtf8(file), std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
+    ASSERT_EQ(std::filesystem::file_size(fromUtf8(file)), std::uint64_t{rowsAt} + rows.size());
+    const Frame frame = readFrameFile(file);
+    EXPECT_EQ(firstDifference(framePixels(frame), expectedPixels(large.layout, large.values), 300), "");
+}
 
 // Serves a file's bytes as a file that changes while it is read would: it reports `hint`
 // bytes, holds `held`, and notes how far it was read.
