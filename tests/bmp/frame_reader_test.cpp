@@ -68,7 +68,7 @@ const HostileFile hostileFiles[] = {
          return sparse(folder, "big.bmp", picture(4, 4).file, twoGiB);
      },
      "", 4, 4},
-    // Its size read in 32 bits, it once passed for an empty file and showed as an empty frame.
+    // Made with a 32-bit offset, this file once came out empty and showed as an empty frame.
     {"TwoGiBOfZeros",
      [](const std::filesystem::path& folder) { return sparse(folder, "junk.bmp", {}, twoGiB); },
      "Bitmap image is not valid", 0, 0},
