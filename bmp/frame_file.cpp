@@ -1,26 +1,18 @@
 #include "bmp/frame_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
 #include "bmp/internal/header.h"
-#include "bmp/internal/texts.h"
+#include "bmp/internal/system_file.h"
 
 namespace flimbrel::bmp {
 
 struct FrameFile::Opened {
-    explicit Opened(int descriptor) : fd(descriptor) {}
-    Opened(const Opened&) = delete;
-    Opened& operator=(const Opened&) = delete;
-    ~Opened() { ::close(fd); }
+    explicit Opened(const std::string& path) : file(path) {}
 
-    int fd;
-    std::uint64_t sizeHint = 0;
+    SystemFile file;
     std::optional<ImageHeader> header;  // none for a file with nothing to show
     std::optional<PixelAllocation> memory;
 };
@@ -32,17 +24,8 @@ FrameFile::~FrameFile() = default;
 
 FrameFile FrameFile::open(const std::string& path)
 {
-    // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw cannotOpen(path);
-    auto opened = std::make_unique<Opened>(fd);
-    struct stat info = {};
-    // Only regular files are frames: a folder, a device or a pipe has no bitmap to read.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw cannotOpen(path);
-    opened->sizeHint = static_cast<std::uint64_t>(info.st_size);
-    FileSource source(fd, opened->sizeHint);
+    auto opened = std::make_unique<Opened>(path);
+    FileSource source(opened->file, opened->file.size());
     // An empty file is an empty picture, not an error.
     if (source.reaches(1)) {
         const ImageHeader header = readHeader(source);
@@ -69,7 +52,7 @@ void FrameFile::reserveMemory()
 {
     Opened& opened = *opened_;
     if (opened.header && !opened.memory)
-        opened.memory = reservePixels(*opened.header, opened.sizeHint);
+        opened.memory = reservePixels(*opened.header, opened.file.size());
 }
 
 void FrameFile::releaseMemory() { opened_->memory.reset(); }
@@ -86,7 +69,7 @@ Frame FrameFile::decodeSplitFrom(std::size_t splitFrom, const CancelFlag* cancel
     const ImageHeader& header = *opened.header;
     PixelAllocation memory = std::move(*opened.memory);
     opened.memory.reset();
-    FileSource source(opened.fd, opened.sizeHint);
+    FileSource source(opened.file, opened.file.size());
     decodePixels(source, header, memory, bestAvailable, splitFrom, cancel);
     return {header.width, header.height, std::move(memory.pixels)};
 }

@@ -1,5 +1,3 @@
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 
 #include "bmp/frame_memory.h"
 #include "bmp/internal/pixel_allocation.h"
+#include "bmp/internal/system_pages.h"
 #include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
@@ -33,29 +32,19 @@ Block* spare = nullptr;
 // Giving back a big frame's pages takes the kernel a while (about 50 ms a GiB here): that is
 // done on a thread of its own, never on the caller's, which may be the window's.
 constexpr std::size_t unmappedElsewhereFrom = std::size_t{64} << 20;
-// The process's every mmap waits while the kernel gives pages back, so they go back a piece
-// at a time (about 1 ms each): a frame allocated meanwhile on another thread waits no longer.
-constexpr std::size_t unmappedPiece = std::size_t{16} << 20;
-
-void unmapInPieces(Block* block, std::size_t bytes) noexcept
-{
-    auto* start = reinterpret_cast<std::byte*>(block);
-    for (std::size_t done = 0; done < bytes; done += unmappedPiece)
-        ::munmap(start + done, std::min(unmappedPiece, bytes - done));
-}
 
 void unmap(Block* block) noexcept
 {
     const std::size_t bytes = block->bytes;
     if (bytes >= unmappedElsewhereFrom) {
         try {
-            std::thread([block, bytes] { unmapInPieces(block, bytes); }).detach();
+            std::thread([block, bytes] { unmapPages(block, bytes); }).detach();
             return;
         } catch (...) {
             // No thread to be had: give them back here after all.
         }
     }
-    unmapInPieces(block, bytes);
+    unmapPages(block, bytes);
 }
 
 Block* blockOf(void* pixels) { return static_cast<Block*>(pixels) - 1; }
@@ -111,8 +100,8 @@ PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
         // Not of use here: give it back to the system before asking for more.
         unmap(reused);
     }
-    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    void* memory = mapPages(bytes);
+    if (memory == nullptr)
         throw outOfMemory();
     Block* block = new (memory) Block{bytes, true, true, false};
     return {Pixels(pixelsOf(block)), true};

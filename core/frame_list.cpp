@@ -6,10 +6,12 @@
 
 namespace flimbrel {
 
-std::string fileNamePart(std::string_view path)
+std::string fileNamePart(std::string_view path, PathStyle style)
 {
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    // Paths are UTF-8, where no byte of a multi-byte character is a backslash or a colon, so
+    // the old double-byte code pages' trail-byte exception has nothing to guard against.
+    const auto separator = style == PathStyle::Windows ? path.find_last_of("\\:") : path.rfind('/');
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
 void FrameList::loadSelection(const std::vector<std::string>& chosenFiles)
@@ -18,7 +20,7 @@ void FrameList::loadSelection(const std::vector<std::string>& chosenFiles)
     names_.clear();
     names_.reserve(paths_.size());
     for (const auto& path : paths_)
-        names_.push_back(fileNamePart(path));
+        names_.push_back(fileNamePart(path, style_));
 }
 
 void FrameList::deleteSelected(const std::vector<int>& selectedIndices)

@@ -1,15 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace flimbrel {
 
+// Which characters end a path's folders: '/' on POSIX; a backslash or a drive colon on Windows.
+enum class PathStyle : std::uint8_t { Posix, Windows };
+
+#ifdef _WIN32
+inline constexpr PathStyle nativePathStyle = PathStyle::Windows;
+#else
+inline constexpr PathStyle nativePathStyle = PathStyle::Posix;
+#endif
+
 // The frames of the animation: full paths to open, and the bare names the user sees.
-// Invariant: both lists have the same length and names()[i] == fileNamePart(paths()[i]).
+// Invariant: both lists have the same length and names()[i] is fileNamePart(paths()[i]) in the
+// list's path style.
 class FrameList {
 public:
+    explicit FrameList(PathStyle style = nativePathStyle) : style_(style) {}
+
     // Replaces both lists with the chosen files, in the order given.
     void loadSelection(const std::vector<std::string>& chosenFiles);
 
@@ -28,12 +41,14 @@ public:
     const std::vector<std::string>& names() const { return names_; }
 
 private:
+    PathStyle style_;
     std::vector<std::string> paths_;
     std::vector<std::string> names_;
 };
 
-// The text after the last '/'; the whole text when it has none, empty when it ends in one.
-// A colon is an ordinary file-name character here.
-std::string fileNamePart(std::string_view path);
+// The text after the last separator of the style; the whole text when it has none, empty when
+// it ends in one. POSIX: a colon and a backslash are ordinary file-name characters. Windows: so is
+// a slash, as the rule was made for the paths the system's own dialog returns.
+std::string fileNamePart(std::string_view path, PathStyle style = nativePathStyle);
 
 }  // namespace flimbrel

@@ -70,7 +70,9 @@ Outcome decodeAsFile(std::span<const std::uint8_t> bytes)
     if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
         ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
         fail("memory file");
-    flimbrel::bmp::FileSource source(fd, bytes.size());
+    // Opened once by its /proc name: the reader then sees each input the memory file is given.
+    static const flimbrel::bmp::SystemFile file("/proc/self/fd/" + std::to_string(fd));
+    flimbrel::bmp::FileSource source(file, bytes.size());
     try {
         return {"", flimbrel::bmp::decodeFrom(source, flimbrel::bmp::bestAvailable)};
     } catch (const DecodeError& e) {

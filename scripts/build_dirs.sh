@@ -7,3 +7,4 @@ run_build=$build_base-run              # scripts/run.sh: the program and the dem
 core_build=$build_base-core            # CI: the plain C++ layers and their tests, no Qt
 sanitize_build=$build_base-sanitize    # CI: the tests under ASan and UBSan
 fuzz_build=$build_base-fuzz            # fuzz/run.sh
+windows_build=$build_base-windows      # scripts/check-windows.sh: the core and the decoder for Windows

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: "run" or "test";
 # "package" builds and checks the .deb; "roots" is what the checks in fresh Debian roots need on
-# the machine that makes them.
+# the machine that makes them; "windows" cross-builds the core and the decoder and runs their
+# tests under Wine.
 # Every name is one that Debian 12 and 13 both carry. The format and tidy checks name their tools
 # by version, because their output differs between versions: LLVM 19 is in both releases, so the
 # format check gives the same answer on either. The sanitizer runtime follows the default clang
@@ -14,13 +15,15 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev cla
                dpkg-dev file lintian appstream man-db git mmdebstrap)
 package_packages=("${run_packages[@]}" dpkg-dev file lintian)
 root_packages=(mmdebstrap git)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   package) wanted=("${package_packages[@]}") ;;
   roots) wanted=("${root_packages[@]}") ;;
-  *) echo "usage: $0 run|test|package|roots" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 run|test|package|roots|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "bmp/internal/system_file.h"
+
 namespace flimbrel::bmp {
 
 // Where the decoder's bytes come from: memory or an open file. The stages ask only for the
@@ -47,15 +49,18 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// Reads an open file descriptor at offsets, without moving its position.
+// Reads an open file at offsets.
 class FileSource final : public ByteSource {
 public:
-    FileSource(int fd, std::uint64_t sizeHint) : fd_(fd), sizeHint_(sizeHint) {}
-    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
+    FileSource(const SystemFile& file, std::uint64_t sizeHint) : file_(file), sizeHint_(sizeHint) {}
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) override
+    {
+        return file_.readAt(offset, into);
+    }
     std::uint64_t sizeHint() const override { return sizeHint_; }
 
 private:
-    int fd_;
+    const SystemFile& file_;
     std::uint64_t sizeHint_;
 };
 

@@ -142,11 +142,20 @@ void TempFolderTest::SetUp()
 
 void TempFolderTest::TearDown() { std::filesystem::remove_all(folder_); }
 
-std::string TempFolderTest::write(const std::string& name, const Bytes& bytes) const
+std::filesystem::path fromUtf8(const std::string& path) { return {std::u8string(path.begin(), path.end())}; }
+
+std::string toUtf8(const std::filesystem::path& path)
 {
-    std::ofstream(path(name), std::ios::binary)
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string writeFile(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes)
+{
+    const std::filesystem::path file = folder / fromUtf8(name);
+    std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path(name);
+    return toUtf8(file);
 }
 
 std::string TempFolderTest::errorOf(const std::string& file)

@@ -36,15 +36,25 @@ std::vector<std::uint32_t> framePixels(const Frame& frame);
 std::string firstDifference(std::span<const std::uint32_t> got, std::span<const std::uint32_t> want,
                             int width);
 
+// The program's paths are UTF-8 text; std::filesystem reads plain strings in the system's
+// 8-bit code page on Windows, so they cross over as UTF-8 explicitly.
+std::filesystem::path fromUtf8(const std::string& path);
+std::string toUtf8(const std::filesystem::path& path);
+
+// Writes the bytes to a file of that name in the folder; returns its path.
+std::string writeFile(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes);
+
 // A test with a fresh folder of its own, removed afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    // Writes the bytes to a file of that name in the folder; returns its path.
-    std::string write(const std::string& name, const Bytes& bytes) const;
+    std::string path(const std::string& name) const { return toUtf8(folder_ / fromUtf8(name)); }
+    std::string write(const std::string& name, const Bytes& bytes) const
+    {
+        return writeFile(folder_, name, bytes);
+    }
     // The text readFrameFile fails with for the file, or "" when it reads it.
     static std::string errorOf(const std::string& file);
 

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +6,7 @@
 #include "bmp/frame_file.h"
 #include "bmp_test_support.h"
 #include "error/exception.h"
+#include "system_probe.h"
 
 namespace flimbrel::bmp::test {
 namespace {
@@ -26,6 +25,21 @@ TEST_F(FrameFile, ReadsAndDecodesTheWholeFile)
     ASSERT_EQ(frame.width, 3);
     ASSERT_EQ(frame.height, 2);
     EXPECT_EQ(framePixels(frame), expectedPixels(layout, values));
+}
+
+// Paths are UTF-8 everywhere: a name outside the system's 8-bit code page opens too.
+TEST_F(FrameFile, OpensNamesBeyondAscii)
+{
+    BmpLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    const std::vector<std::uint32_t> values = {7, 8};
+    for (const char* name : {"\u00e4rger.bmp", "\u8868\u793a.bmp", "\U0001f600.bmp"}) {
+        const Frame frame = readFrameFile(write(name, writeBmp(layout, values)));
+        EXPECT_EQ(framePixels(frame), expectedPixels(layout, values)) << name;
+    }
+    const std::string missing = path("\u00e4-missing.bmp");
+    EXPECT_EQ(errorOf(missing), "Cannot open file " + missing);
 }
 
 TEST_F(FrameFile, EmptyFileIsAnEmptyFrame)
@@ -52,11 +66,10 @@ TEST_F(FrameFile, CannotOpenNamesThePathAsPassed)
 
 TEST_F(FrameFile, CannotOpenWithoutReadPermission)
 {
-    // Root reads a file whatever its mode, so there is nothing to deny it.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: mode 000 does not deny reading";
+    if (const std::string why = whyPermissionsCannotDenyReading(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string path = write("locked.bmp", Bytes(60, 0));
-    fs::permissions(path, fs::perms::none);
+    fs::permissions(fromUtf8(path), fs::perms::none);
     EXPECT_EQ(errorOf(path), "Cannot open file " + path);
 }
 

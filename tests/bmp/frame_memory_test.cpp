@@ -1,9 +1,5 @@
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -12,6 +8,7 @@
 #include "bmp/frame_memory.h"
 #include "bmp/internal/pixel_allocation.h"
 #include "bmp_test_support.h"
+#include "system_probe.h"
 
 namespace flimbrel::bmp::test {
 namespace {
@@ -64,18 +61,6 @@ TEST(FrameMemory, FrameWithMissingRowsGetsZeroedMemory)
     const Frame cut = decode(prefix(full, 54 + 3 * 512 * 10));
     EXPECT_EQ(cut.pixels[0], 0u);
     EXPECT_NE(cut.pixels[511 * 512], 0u);
-}
-
-// Whether any page of [start, start + bytes) is still mapped: mincore fails with ENOMEM on a
-// range with a hole, so each page is asked alone.
-bool anyPageMapped(std::uintptr_t start, std::size_t bytes)
-{
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    unsigned char resident = 0;
-    for (std::uintptr_t at = start & ~(page - 1); at < start + bytes; at += page)
-        if (::mincore(reinterpret_cast<void*>(at), 1, &resident) == 0 || errno != ENOMEM)
-            return true;
-    return false;
 }
 
 // A big frame goes back to the system on a thread of its own, a piece at a time: every piece,

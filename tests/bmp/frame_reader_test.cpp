@@ -1,16 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "bmp/frame_file.h"
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
 #include "bmp_test_support.h"
+#include "system_probe.h"
 
 namespace flimbrel::bmp::test {
 namespace {
@@ -44,66 +42,103 @@ Bytes headerOnly(std::uint32_t width, std::uint32_t height)
     return file;
 }
 
-std::size_t residentBytes()
+// Writes `bytes` into `folder`, then makes the file `size` bytes long (holes read as zeros,
+// taking no disk).
+std::string sparse(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes,
+                   std::uint64_t size)
 {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string file = writeFile(folder, name, bytes);
+    std::filesystem::resize_file(fromUtf8(file), size);
+    return file;
 }
 
-class FrameReader : public TempFolderTest {
-protected:
-    // Writes `bytes`, then makes the file `size` bytes long (holes read as zeros, taking no disk).
-    std::string sparse(const std::string& name, const Bytes& bytes, std::uint64_t size)
-    {
-        const std::string file = write(name, bytes);
-        EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
-        return file;
-    }
+// Files that once froze or flooded the program: each is read only as far as its image goes.
+struct HostileFile {
+    const char* name;  // the test's own name
+    std::string (*make)(const std::filesystem::path& folder);
+    const char* error;  // "" when it decodes; "Cannot open file" is followed by the path
+    int width;
+    int height;
+    bool linuxOnly = false;
 };
 
-// Files that once froze or flooded the program: each is read only as far as its image goes.
-TEST_F(FrameReader, HostileFiles)
+const HostileFile hostileFiles[] = {
+    {"SparseTwoGiBWithA4x4Picture",
+     [](const std::filesystem::path& folder) {
+         return sparse(folder, "big.bmp", picture(4, 4).file, twoGiB);
+     },
+     "", 4, 4},
+    // Made with a 32-bit offset, this file once came out empty and showed as an empty frame.
+    {"TwoGiBOfZeros",
+     [](const std::filesystem::path& folder) { return sparse(folder, "junk.bmp", {}, twoGiB); },
+     "Bitmap image is not valid", 0, 0},
+    {"SeventyBytesClaiming16384x16383",
+     [](const std::filesystem::path& folder) {
+         return writeFile(folder, "claim.bmp", prefix(headerOnly(16384, 16383), 70));
+     },
+     "", 16384, 16383},
+    {"TwoToThe26PixelsWide",
+     [](const std::filesystem::path& folder) {
+         return writeFile(folder, "wide.bmp", headerOnly(1u << 26, 2));
+     },
+     "", 1 << 26, 2},
+    {"Pipe", makePipe, "Cannot open file", 0, 0},
+    {"NullDevice", [](const std::filesystem::path&) { return nullDevice(); }, "Cannot open file", 0, 0},
+    // /proc files report size 0 whatever they hold: the content is read, and is no bitmap.
+    {"ProcFile", [](const std::filesystem::path&) { return std::string("/proc/self/status"); },
+     "Bitmap image is not valid", 0, 0, true},
+};
+
+class HostileFiles : public TempFolderTest, public ::testing::WithParamInterface<HostileFile> {};
+
+using FrameReader = TempFolderTest;
+
+TEST_P(HostileFiles, ReadOnlyAsFarAsTheImageGoes)
 {
-    const Picture small = picture(4, 4);
-    const std::string fifo = path("fifo.bmp");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const struct Case {
-        const char* name;
-        std::function<std::string()> make;
-        std::string error;  // "" when it decodes
-        int width;
-        int height;
-    } cases[] = {
-        {"2 GiB sparse file with a 4 × 4 picture", [&] { return sparse("big.bmp", small.file, twoGiB); }, "",
-         4, 4},
-        {"2 GiB of zeros", [&] { return sparse("junk.bmp", {}, twoGiB); }, "Bitmap image is not valid", 0, 0},
-        {"70 bytes claiming 16384 × 16383",
-         [&] { return write("claim.bmp", prefix(headerOnly(16384, 16383), 70)); }, "", 16384, 16383},
-        {"2^26 pixels wide", [&] { return write("wide.bmp", headerOnly(1u << 26, 2)); }, "", 1 << 26, 2},
-        {"a FIFO", [&] { return fifo; }, "Cannot open file " + fifo, 0, 0},
-        // /proc files report size 0 whatever they hold: the content is read, and is no bitmap.
-        {"a /proc file", [] { return std::string("/proc/self/status"); }, "Bitmap image is not valid", 0, 0},
-    };
-    for (const auto& c : cases) {
-        const std::string file = c.make();
-        const std::size_t residentBefore = residentBytes();
-        const std::string error = errorOf(file);
-        EXPECT_EQ(error, c.error) << c.name;
-        if (!c.error.empty())
-            continue;
-        const Frame frame = readFrameFile(file);
-        EXPECT_EQ(frame.width, c.width) << c.name;
-        EXPECT_EQ(frame.height, c.height) << c.name;
-        // Rows the file does not hold are never touched, so they take no memory.
-        EXPECT_LT(residentBytes(), residentBefore + (std::size_t{64} << 20)) << c.name;
-        if (frame.width == 4)
-            EXPECT_EQ(framePixels(frame), expectedPixels(small.layout, small.values)) << c.name;
-        else
-            EXPECT_EQ(frame.pixels[0], 0u) << c.name;
+    const HostileFile& c = GetParam();
+#ifndef __linux__
+    if (c.linuxOnly)
+        GTEST_SKIP() << c.name << ": Linux only";
+#endif
+    const std::string file = c.make(folder_);
+    ASSERT_FALSE(file.empty()) << "could not make it";
+    const std::size_t residentBefore = residentBytes();
+    const std::string error = errorOf(file);
+    EXPECT_EQ(error, c.error == std::string("Cannot open file") ? "Cannot open file " + file : c.error);
+    if (!error.empty())
+        return;
+    const Frame frame = readFrameFile(file);
+    EXPECT_EQ(frame.width, c.width);
+    EXPECT_EQ(frame.height, c.height);
+    // Rows the file does not hold are never touched, so they take no memory.
+    EXPECT_LT(residentBytes(), residentBefore + (std::size_t{64} << 20));
+    if (frame.width == 4) {
+        const Picture small = picture(4, 4);
+        EXPECT_EQ(framePixels(frame), expectedPixels(small.layout, small.values));
+    } else {
+        EXPECT_EQ(frame.pixels[0], 0u);
     }
+}
+
+std::string hostileFileName(const ::testing::TestParamInfo<HostileFile>& row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(FrameReader, HostileFiles, ::testing::ValuesIn(hostileFiles), hostileFileName);
+
+// Offsets are 64 bits all the way: rows that start just short of 4 GiB and run on past it,
+// through more than one buffer, are read from there, not from near the file's start.
+TEST_F(FrameReader, RowsAcrossFourGiBAreReadWhereTheyLie)
+{
+    const Picture large = picture(300, 300);  // 270,000 bytes of rows
+    constexpr std::uint32_t rowsAt = 0xfffffff8;
+    Bytes header = prefix(large.file, 54);
+    put32(header, 10, rowsAt);
+    const std::string file = sparse(folder_, "far.bmp", header, rowsAt);
+    const std::span<const std::uint8_t> rows = std::span(large.file).subspan(54);
+    std::ofstream(fromUtf8(file), std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
+    ASSERT_EQ(std::filesystem::file_size(fromUtf8(file)), std::uint64_t{rowsAt} + rows.size());
+    const Frame frame = readFrameFile(file);
+    EXPECT_EQ(firstDifference(framePixels(frame), expectedPixels(large.layout, large.values), 300), "");
 }
 
 // Serves a file's bytes as a file that changes while it is read would: it reports `hint`

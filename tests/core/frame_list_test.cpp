@@ -7,12 +7,14 @@
 namespace flimbrel {
 namespace {
 
-TEST(FileNamePart, TakesTextAfterLastSlash)
+struct NameCase {
+    const char* path;
+    const char* name;
+};
+
+TEST(FileNamePart, PosixTakesTheTextAfterTheLastSlash)
 {
-    struct Case {
-        const char* path;
-        const char* name;
-    } cases[] = {
+    const NameCase cases[] = {
         {"/home/ann/anim/A.bmp", "A.bmp"},
         {"A.bmp", "A.bmp"},
         {"/home/ann/anim/", ""},
@@ -24,12 +26,36 @@ TEST(FileNamePart, TakesTextAfterLastSlash)
         {"rel/dir/B.bmp", "B.bmp"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fileNamePart(c.path), c.name) << "path: " << c.path;
+        EXPECT_EQ(fileNamePart(c.path, PathStyle::Posix), c.name) << "path: " << c.path;
 }
 
+TEST(FileNamePart, WindowsTakesTheTextAfterTheLastBackslashOrColon)
+{
+    const NameCase cases[] = {
+        {"C:\\Users\\ann\\anim\\A.bmp", "A.bmp"},
+        {"A.bmp", "A.bmp"},
+        {"C:\\anim\\", ""},
+        {"C:", ""},
+        {"", ""},
+        // A drive colon with no backslash after it: the file name alone.
+        {"C:A.bmp", "A.bmp"},
+        {"\\\\server\\share\\B.bmp", "B.bmp"},
+        {"anim\\sub:stream.bmp", "stream.bmp"},
+        // A slash is an ordinary character in the rule.
+        {"C:\\anim/A.bmp", "anim/A.bmp"},
+        // In the double-byte code page of old, this character's second byte was a backslash;
+        // in UTF-8 no byte of a multi-byte character is one.
+        {"C:\\\u8868\\\u8868.bmp", "\u8868.bmp"},
+        {"D:\\Bilder\\\u00e4rger.bmp", "\u00e4rger.bmp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileNamePart(c.path, PathStyle::Windows), c.name) << "path: " << c.path;
+}
+
+// The lists below hold POSIX paths whatever the platform.
 FrameList loaded(std::vector<std::string> paths)
 {
-    FrameList list;
+    FrameList list(PathStyle::Posix);
     list.loadSelection(paths);
     return list;
 }
@@ -40,6 +66,13 @@ TEST(FrameList, LoadKeepsOrderAndShowsBareNames)
     EXPECT_EQ(list.count(), 3);
     EXPECT_EQ(list.paths(), (std::vector<std::string>{"/d/C.bmp", "/d/A.bmp", "/e/A.bmp"}));
     EXPECT_EQ(list.names(), (std::vector<std::string>{"C.bmp", "A.bmp", "A.bmp"}));
+}
+
+TEST(FrameList, WindowsListShowsNamesAfterBackslashesAndDriveColons)
+{
+    FrameList list(PathStyle::Windows);
+    list.loadSelection({"C:\\anim\\A.bmp", "D:B.bmp", "/e/C.bmp"});
+    EXPECT_EQ(list.names(), (std::vector<std::string>{"A.bmp", "B.bmp", "/e/C.bmp"}));
 }
 
 TEST(FrameList, SecondLoadReplacesBothLists)
@@ -72,7 +105,7 @@ TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
         EXPECT_EQ(list.paths(), c.remaining) << c.what;
         ASSERT_EQ(list.names().size(), list.paths().size()) << c.what;
         for (size_t i = 0; i < list.paths().size(); ++i)
-            EXPECT_EQ(list.names()[i], fileNamePart(list.paths()[i])) << c.what;
+            EXPECT_EQ(list.names()[i], fileNamePart(list.paths()[i], PathStyle::Posix)) << c.what;
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace flimbrel::bmp {
+
+// A frame file open for reading at offsets: the decoder's one meeting with the system's files,
+// implemented once per platform (system_file_posix.cpp, system_file_windows.cpp). Closed when
+// this goes.
+class SystemFile {
+public:
+    // Opens the file the UTF-8 `path` names. Throws "Cannot open file PATH" unless it is a
+    // regular file that can be read: a folder, a device or a pipe has no bitmap to give.
+    explicit SystemFile(const std::string& path);
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+    ~SystemFile();
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Copies the bytes from `offset` into `into` without moving any file position, so that
+    // reads need no order; returns how many there were, fewer than asked only where the file
+    // ends now. Throws "Stream read error" when the system cannot read it.
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+
+private:
+    std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace flimbrel::bmp
