@@ -12,6 +12,7 @@
 #include "ui/frames/frame_image.h"
 #include "ui/playback/beat_timer.h"
 #include "ui/playback/frame_loader.h"
+#include "ui/playback/refresh_limiter.h"
 #include "ui/report/error_report.h"
 #include "ui/texts.h"
 #include "ui/window/decorated_size.h"
@@ -52,6 +53,10 @@ try
     ui.ClientArea->installEventFilter(this);
     loader_ = std::make_unique<flimbrel::FrameLoader>(*ui.Image1, [this](std::exception_ptr failure) {
         flimbrel::ErrorReport::guardTick(reports_, [&] { std::rethrow_exception(failure); });
+    });
+    progressRepaint_ = new flimbrel::RefreshLimiter(ui.ProgressBar1, [bar = ui.ProgressBar1] {
+        bar->setUpdatesEnabled(true);  // repaints it
+        return true;
     });
     connectCommands();
     addShortcuts();
@@ -218,7 +223,14 @@ bool TForm1::loopChecked() const { return ui.RadioButton1->isChecked(); }
 
 void TForm1::setProgressMax(int maximum) { ui.ProgressBar1->setMax(maximum); }
 
-void TForm1::setProgressPosition(int position) { ui.ProgressBar1->setPosition(position); }
+void TForm1::setProgressPosition(int position)
+{
+    // Playback moves the bar up to 500 times a second, and a progress bar repaints itself at
+    // once on every move: its repaint waits for the screen's next refresh instead.
+    ui.ProgressBar1->setUpdatesEnabled(false);
+    ui.ProgressBar1->setPosition(position);
+    progressRepaint_->request();
+}
 
 void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 

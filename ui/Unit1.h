@@ -16,6 +16,7 @@ class OpenPictureDialog;
 class ShortcutFilter;
 class BeatTimer;
 class FrameLoader;
+class RefreshLimiter;
 }  // namespace flimbrel
 
 // The main window: its controls come from Unit1.ui; playback state lives in the sequencer.
@@ -82,6 +83,7 @@ private:
     bool inTickStep_ = false;
     std::unique_ptr<flimbrel::BeatTimer> Timer1;
     flimbrel::ShortcutFilter* shortcuts_ = nullptr;
+    flimbrel::RefreshLimiter* progressRepaint_ = nullptr;  // owned by the bar
 };
 
 // The one window of the program while it exists; null when building it failed.

@@ -4,7 +4,8 @@
 // CPU used. While playing, the machine may be made harder: "cold" keeps evicting the frames
 // from the page cache throughout (a process of its own), "busy" keeps one core busy with
 // another process.
-// Usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT [SPEED [cold|busy]]]]
+// Usage: playback_probe idle|playing|memory|alternating|qtimer
+//        [SECONDS [WIDTH HEIGHT [SPEED [cold|busy] [fit]]]]
 // It runs on the platform it is given: QT_QPA_PLATFORM=offscreen, or a real X display.
 #include <fcntl.h>
 #include <signal.h>
@@ -299,7 +300,17 @@ int main(int argc, char* argv[])
     const int width = argc > 4 ? std::stoi(argv[3]) : 640;
     const int height = argc > 4 ? std::stoi(argv[4]) : 480;
     const int speed = argc > 5 ? std::stoi(argv[5]) : 2;
-    const std::string hardship = argc > 6 ? argv[6] : "";
+    // After the speed: "cold" or "busy" (a harder machine), "fit" (the window as large as the
+    // frame and the screen allow), in any order.
+    std::string hardship;
+    bool fit = false;
+    for (int i = 6; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "fit")
+            fit = true;
+        else
+            hardship = word;
+    }
     // Enough distinct files that the page cache, not a single hot file, serves the frames.
     const int frameCount = width * height > 4'000'000 ? 30 : 60;
     int qtArgc = 1;
@@ -316,8 +327,10 @@ int main(int argc, char* argv[])
         const std::vector<std::string> frames = writeFrames(folder, frameCount, width, height);
         ::sync();  // only pages written back can be dropped from the cache
         const Hardship harder(hardship, frames);
-        fitWindowToFrame(form, width, height);
-        runFor(0.3);
+        if (fit) {
+            fitWindowToFrame(form, width, height);
+            runFor(0.3);
+        }
         startLoopingPlayback(form, frames, speed);
         const std::string what = "playing " + std::to_string(frameCount) + " frames " +
                                  std::to_string(width) + "x" + std::to_string(height) + " at speed " +
@@ -345,7 +358,7 @@ int main(int argc, char* argv[])
     } else {
         std::fprintf(stderr,
                      "usage: playback_probe idle|playing|memory|alternating|qtimer [SECONDS [WIDTH HEIGHT "
-                     "[SPEED [cold|busy]]]]\n");
+                     "[SPEED [cold|busy] [fit]]]]\n");
         return 2;
     }
     return flimbrel::ErrorReport::current() ? 1 : 0;

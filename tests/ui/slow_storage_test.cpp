@@ -164,6 +164,7 @@ TEST_F(SlowStorage, StorageThatHangsNeverHoldsTheWindow)
         window->command("Button1");
         for (int due = 0; due < 5; ++due)
             EXPECT_LT(msToRunADueTick(form), 100) << "due tick " << due;
+        QThread::msleep(100);  // the reader has reached the storage and hangs there
         window->command("Button2");
         EXPECT_FALSE(form.sequencer().Playing());
         window->command("ResetProgram1");
