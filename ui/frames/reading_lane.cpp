@@ -82,12 +82,18 @@ struct ReadingLane::Shared {
 namespace {
 
 // Call with the lane's lock held. The thread keeps the shared state alive as long as it runs.
+// A thread the system refuses is not counted, and the refusal is thrown.
 void startWorker(const std::shared_ptr<ReadingLane::Shared>& shared)
 {
     auto worker = std::make_shared<Worker>();
     shared->workers.push_back(worker);
-    ++shared->running;
-    std::thread([shared, worker] { shared->serve(worker); }).detach();
+    try {
+        std::thread([shared, worker] { shared->serve(worker); }).detach();
+    } catch (...) {
+        shared->workers.pop_back();
+        throw;
+    }
+    ++shared->running;  // the thread cannot end before the lock is let go
 }
 
 }  // namespace
@@ -102,15 +108,20 @@ namespace {
 
 // Jobs dropped before they ran may hold open files, and closing a file on storage that stopped
 // answering can block as long as reading it: they go on a thread of their own.
-void dropElsewhere(std::deque<ReadingLane::Job> jobs)
+void dropElsewhere(std::deque<ReadingLane::Job> jobs) noexcept
 {
-    if (!jobs.empty())
+    if (jobs.empty())
+        return;
+    try {
         std::thread([dropped = std::move(jobs)] {}).detach();
+    } catch (...) {
+        // No thread to be had: the jobs go here, with what they hold.
+    }
 }
 
 }  // namespace
 
-void ReadingLane::stop()
+void ReadingLane::stop() noexcept
 {
     std::deque<Job> dropped;
     {
@@ -142,15 +153,23 @@ ReadingLane::~ReadingLane()
 
 void ReadingLane::post(Job job)
 {
-    const std::lock_guard guard(shared_->lock);
+    std::unique_lock guard(shared_->lock);
+    if (shared_->stopping || shared_->workers.empty()) {
+        // Stopped: no thread serves the queue any more.
+        guard.unlock();
+        std::deque<Job> dropped;
+        dropped.push_back(std::move(job));
+        dropElsewhere(std::move(dropped));
+        return;
+    }
     shared_->jobs.push_back(std::move(job));
-    const std::shared_ptr<Worker>& current = shared_->workers.back();
+    const std::shared_ptr<Worker> current = shared_->workers.back();
     const bool stuck =
         current->busy && SteadyClock::now() - current->busySince > std::chrono::milliseconds(kStuckAfterMs);
     if (stuck && shared_->running < kMostThreads) {
+        startWorker(shared_);  // first: if it is refused, the stuck one still holds the queue
         current->retired = true;
         current->cancel->store(true);
-        startWorker(shared_);
     }
     shared_->wake.notify_all();
 }
@@ -170,7 +189,7 @@ void ReadingLane::clear()
 bool ReadingLane::idle() const
 {
     const std::lock_guard guard(shared_->lock);
-    return shared_->jobs.empty() && !shared_->workers.back()->busy;
+    return shared_->jobs.empty() && (shared_->workers.empty() || !shared_->workers.back()->busy);
 }
 
 bool ReadingLane::threadsLeftBehind() { return leftBehindRunning.load() > 0; }

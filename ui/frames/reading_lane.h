@@ -13,7 +13,9 @@ namespace flimbrel {
 // while others wait is left to its thread, and a fresh thread takes the queue on (at most
 // kMostThreads at once; past that the queue waits). Destroying the lane never waits for a
 // stuck read either: its thread is left behind and ends when the kernel lets it go, or with
-// the process.
+// the process. Its functions are called on the thread that owns the lane (the window's in the
+// program) and never wait for a job; jobs run on the lane's own threads, named
+// "flimbrel-read", which give way to the window's thread for the processor.
 class ReadingLane {
 public:
     using Job = std::function<void(const bmp::CancelFlag& cancel)>;
@@ -28,7 +30,8 @@ public:
 
     void post(Job job);
     // Drops every job and tells the running one to stop; the destructor then waits briefly.
-    void stop();
+    // A job posted after it is dropped unrun.
+    void stop() noexcept;
     // Drops the jobs not yet started and tells the running one to stop early.
     void clear();
     // No job waiting or running (a job left behind on a stuck thread does not count).
