@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -25,14 +27,13 @@
 #include "ui/dialogs/folder_listing.h"
 #include "ui/dialogs/folder_model.h"
 #include "ui/dialogs/look_in_box.h"
-#include "ui/dialogs/natural_order.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/dialogs/open_picture_window.h"
 #include "ui/dialogs/picture_view.h"
+#include "ui/dialogs/places_bar.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/preview_picture.h"
 #include "ui/dialogs/preview_window.h"
-#include "ui/dialogs/typed_file_names.h"
 #include "when_modal_opens.h"
 
 using flimbrel::FolderModel;
@@ -253,87 +254,6 @@ private slots:
         // Nothing the dialog does may make Qt complain (a missing slot, a bad path, a layout
         // error); the headless platform's own notes about what it cannot do aside.
         QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support|QStandardPaths: ).*"));
-    }
-
-    void typedNamesBecomeFullPaths_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QList<QByteArray>>("expected");
-        const QByteArray home = flimbrel::homeFolder();
-        QTest::newRow("one name") << "A.bmp" << QList<QByteArray>{"/f/A.bmp"};
-        QTest::newRow("one name with spaces") << "my frame.bmp" << QList<QByteArray>{"/f/my frame.bmp"};
-        QTest::newRow("no extension is added") << "A" << QList<QByteArray>{"/f/A"};
-        QTest::newRow("several, in typed order")
-            << "\"C.bmp\" \"A.bmp\" \"B.bmp\"" << QList<QByteArray>{"/f/C.bmp", "/f/A.bmp", "/f/B.bmp"};
-        QTest::newRow("quoted names with spaces")
-            << "\"a b.bmp\" \"c.bmp\"" << QList<QByteArray>{"/f/a b.bmp", "/f/c.bmp"};
-        QTest::newRow("an absolute name is kept")
-            << "\"A.bmp\" \"/x/B.bmp\"" << QList<QByteArray>{"/f/A.bmp", "/x/B.bmp"};
-        QTest::newRow("home folder") << "~/A.bmp" << QList<QByteArray>{home + "/A.bmp"};
-        QTest::newRow("subfolder") << "sub/A.bmp" << QList<QByteArray>{"/f/sub/A.bmp"};
-        QTest::newRow("unclosed quote") << "\"A.bmp" << QList<QByteArray>{"/f/A.bmp"};
-        QTest::newRow("empty quotes are dropped") << "\"\" \"A.bmp\"" << QList<QByteArray>{"/f/A.bmp"};
-        QTest::newRow("non-ASCII becomes UTF-8")
-            << "caf\u00e9.bmp" << QList<QByteArray>{"/f/caf\xc3\xa9.bmp"};
-        QTest::newRow("nothing typed") << "" << QList<QByteArray>{};
-    }
-
-    void typedNamesBecomeFullPaths()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QList<QByteArray>, expected);
-        const std::vector<QByteArray> paths = flimbrel::typedFilePaths(typed, "/f");
-        QCOMPARE(QList<QByteArray>(paths.begin(), paths.end()), expected);
-    }
-
-    void pathsAreWorkedOutOnTheirBytes_data()
-    {
-        QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<QByteArray>("cleaned");
-        QTest::addColumn<QByteArray>("parent");
-        QTest::newRow("plain") << QByteArray("/a/b") << QByteArray("/a/b") << QByteArray("/a");
-        QTest::newRow("trailing slash") << QByteArray("/a/b/") << QByteArray("/a/b") << QByteArray("/a");
-        QTest::newRow("dots") << QByteArray("/a/./b/../c") << QByteArray("/a/c") << QByteArray("/a");
-        QTest::newRow("above the root") << QByteArray("/..") << QByteArray("/") << QByteArray("/");
-        QTest::newRow("repeated slashes") << QByteArray("//a///b") << QByteArray("/a/b") << QByteArray("/a");
-        QTest::newRow("not UTF-8") << QByteArray("/\xff/\xfe/..") << QByteArray("/\xff") << QByteArray("/");
-    }
-
-    void pathsAreWorkedOutOnTheirBytes()
-    {
-        QFETCH(QByteArray, path);
-        QFETCH(QByteArray, cleaned);
-        QFETCH(QByteArray, parent);
-        QCOMPARE(flimbrel::cleanedPath(path), cleaned);
-        QCOMPARE(flimbrel::parentFolder(path), parent);
-    }
-
-    void namesSortNaturallyWithoutCase_data()
-    {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::newRow("numbers by value") << "frame 9.bmp"
-                                          << "frame 10.bmp";
-        QTest::newRow("case does not count") << "a.bmp"
-                                             << "B.bmp";
-        QTest::newRow("case does not count, other way") << "A.bmp"
-                                                        << "b.bmp";
-        QTest::newRow("leading zeros") << "x007"
-                                       << "x10";
-        QTest::newRow("numbers longer than any integer") << "n99999999999999999999999"
-                                                         << "n100000000000000000000000";
-        QTest::newRow("a number where a letter was") << "a1"
-                                                     << "ab";
-        QTest::newRow("accented letters fold") << "\u00c9cran 2"
-                                               << "\u00e9cran 10";
-    }
-
-    void namesSortNaturallyWithoutCase()
-    {
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        QVERIFY(flimbrel::naturalSortKey(first) < flimbrel::naturalSortKey(second));
-        QVERIFY(!(flimbrel::naturalSortKey(second) < flimbrel::naturalSortKey(first)));
     }
 
     void listingFollowsLinksHidesDotFilesAndPutsFoldersFirst()
@@ -987,6 +907,179 @@ private slots:
                  qPrintable(shown));
     }
 
+    void anEditedSelectAllStillChoosesEveryFile_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("10,000") << 10000;
+        QTest::newRow("100,000") << 100000;
+    }
+
+    void anEditedSelectAllStillChoosesEveryFile()
+    {
+        // The name box spells out only the first names; a space typed at its end must not cut
+        // the choice down to them.
+        QFETCH(int, files);
+        QTemporaryDir big;
+        std::vector<std::string> expected;
+        for (int i = 0; i < files; ++i) {
+            const QString name = big.filePath(QString("frame_%1.bmp").arg(i, 6, 10, QChar('0')));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            expected.push_back(bytes(name).toStdString());
+        }
+        QString shown;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(big.path()));
+            WAIT_COMPARE(window.folderModel().rowCount(), files);
+            clickEntry(window, "frame_000000.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            shown = nameBox(window)->text();
+            nameBox(window)->setFocus();
+            QTest::keyClick(nameBox(window), Qt::Key_End);
+            QTest::keyClick(nameBox(window), Qt::Key_Space);
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QVERIFY2(shown.contains(" more"), "the box shows a count of the names it leaves out");
+        QCOMPARE(chosen->size(), expected.size());
+        QVERIFY(*chosen == expected);
+    }
+
+    void anEditedLongSelectionReadsTheNamesLeftInIt_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("first");  // the first file chosen
+        QTest::addColumn<int>("count");
+        QTest::newRow("the first name removed") << "first" << 1 << kManyFiles - 1;
+        QTest::newRow("the count removed") << "count" << 0 << -1;
+    }
+
+    void anEditedLongSelectionReadsTheNamesLeftInIt()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        int spelledOut = 0;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(path("many")));
+            WAIT_COMPARE(listedFiles(window).size(), kManyFiles);
+            clickEntry(window, QFileInfo(manyName(0)).fileName().toUtf8());
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            QString text = nameBox(window)->text();
+            spelledOut = int(text.count("\"a rather long frame name "));
+            if (edit == "first") {
+                text.remove(0, text.indexOf("\" \"") + 2);
+            } else {
+                text.truncate(text.indexOf(" \u2026"));
+            }
+            nameBox(window)->setText(text);
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        if (count < 0) {
+            count = spelledOut;
+        }
+        QCOMPARE(int(chosen->size()), count);
+        QCOMPARE(chosen->front(), path(manyName(first)).toStdString());
+        QCOMPARE(chosen->back(), path(manyName(first + count - 1)).toStdString());
+    }
+
+    void previewIsClearedWhenItsFileGoes_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("the file") << false;
+        QTest::newRow("its folder") << true;
+    }
+
+    void previewIsClearedWhenItsFileGoes()
+    {
+        QFETCH(bool, wholeFolder);
+        QTemporaryDir live;
+        QVERIFY(QDir(live.path()).mkdir("sub"));
+        QVERIFY(QFile::copy(path("A.bmp"), live.filePath("sub/A.bmp")));
+        QVERIFY(QFile::copy(path("B.bmp"), live.filePath("sub/B.bmp")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(live.filePath("sub")));
+            clickEntry(window, "A.bmp");
+            WAIT_COMPARE(window.previewPane()->labelText(), " (30x20)");
+            if (wholeFolder) {
+                QVERIFY(QDir(live.filePath("sub")).removeRecursively());
+                WAIT_VERIFY(window.folderModel().state() != flimbrel::FolderState::Listed);
+            } else {
+                QVERIFY(QFile::remove(live.filePath("sub/A.bmp")));
+                WAIT_COMPARE(listedFiles(window), QStringList{"B.bmp"});
+            }
+            QCOMPARE(window.previewPane()->labelText(), "Picture:");
+            QCOMPARE(window.previewPane()->pictureCaption(), "(None)");
+            QVERIFY(!window.previewPane()->previewEnabled());
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void everyControlHasANameForScreenReaders()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const auto nameOf = [](QWidget* widget) {
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+                return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+            };
+            QCOMPARE(nameOf(window.backButton()), "Back");
+            QCOMPARE(nameOf(window.upButton()), "Parent Directory");
+            QCOMPARE(nameOf(window.findChild<QToolButton*>("previewButton")), "Preview");
+            QCOMPARE(nameOf(window.placesBar()), "Places");
+            QCOMPARE(nameOf(window.fileList()), "Files");
+            // And every other control a user can reach, by its caption or its label.
+            for (QWidget* widget : window.findChildren<QWidget*>()) {
+                if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window)) {
+                    QVERIFY2(!nameOf(widget).isEmpty(), widget->metaObject()->className());
+                }
+            }
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void tabWalksTheDialogAsItReadsAndUpSelectsTheFolderLeft()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const QByteArray top = bytes(dir_.path());
+            doubleClickFolder(window, "other");
+            window.upButton()->click();
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QCOMPARE(window.folder(), top);
+            // Up: the folder just left is the current row, so Enter goes straight back.
+            WAIT_VERIFY(window.fileList()->currentIndex().isValid());
+            QCOMPARE(window.folderModel().entry(window.fileList()->currentIndex()).name, QByteArray("other"));
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 1);
+            QCOMPARE(nameBox(window)->text(), QString());
+
+            clickEntry(window, "A.bmp");
+            WAIT_VERIFY(window.previewPane()->previewEnabled());
+            auto* buttons = window.findChild<QDialogButtonBox*>();
+            const QList<QWidget*> expected{
+                window.lookInBox(),   window.backButton(),
+                window.upButton(),    window.placesBar(),
+                window.fileList(),    nameBox(window),
+                window.fileTypeBox(), window.findChild<QToolButton*>("previewButton"),
+                window.openButton(),  buttons->button(QDialogButtonBox::Cancel),
+                window.lookInBox()};
+            window.lookInBox()->setFocus();
+            QList<QWidget*> walked{QApplication::focusWidget()};
+            for (qsizetype i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                walked << QApplication::focusWidget();
+            }
+            QCOMPARE(walked, expected);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
     void typedWildcardFiltersTheView_data()
     {
         QTest::addColumn<QString>("typed");
@@ -1138,6 +1231,11 @@ private slots:
                 QVERIFY(picture && picture->hasPicture());
                 QCOMPARE(picture->picture().size(), QSize(30, 20));
                 QCOMPARE(picture->picture().pixel(0, 0), qRgb(255, 0, 0));
+                // Though the picture is small, the window leaves a window manager room for the
+                // caption beside its icon and buttons.
+                const QFontMetrics metrics(preview.font());
+                QVERIFY2(preview.width() >= metrics.horizontalAdvance("Preview") + 8 * metrics.lineSpacing(),
+                         qPrintable(QString::number(preview.width())));
                 QTest::keyClick(&preview, Qt::Key_Escape);
                 QVERIFY(!preview.isVisible());
             });

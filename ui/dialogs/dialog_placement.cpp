@@ -1,9 +1,12 @@
 #include "ui/dialogs/dialog_placement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <utility>
 
 namespace flimbrel {
 
@@ -28,6 +31,38 @@ QPoint centred(QSize windowSize, QRect freeArea)
 {
     return {freeArea.left() + (freeArea.width() - windowSize.width()) / 2,
             freeArea.top() + (freeArea.height() - windowSize.height()) / 2};
+}
+
+FramePlacement::FramePlacement(QWidget* window, Place place)
+    : QObject(window), window_(window), place_(std::move(place))
+{
+    window->installEventFilter(this);
+}
+
+bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window manager's frame shows up as a move (reparenting) soon after the window is shown.
+    const QEvent::Type type = event->type();
+    if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize)) {
+        placeIfFramedAnew();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FramePlacement::place()
+{
+    const QWindow* handle = window_->windowHandle();
+    placedMargins_ = handle != nullptr ? handle->frameMargins() : QMargins();
+    // QWidget::move places a window's frame, where the platform knows it.
+    window_->move(place_(window_->size().grownBy(placedMargins_)));
+}
+
+void FramePlacement::placeIfFramedAnew()
+{
+    const QWindow* handle = window_->windowHandle();
+    if (handle != nullptr && window_->isVisible() && handle->frameMargins() != placedMargins_) {
+        place();
+    }
 }
 
 }  // namespace flimbrel

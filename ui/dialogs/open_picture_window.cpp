@@ -83,11 +83,16 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     setWindowTitle(texts::kOpenTitle);
     setSizeGripEnabled(true);
     back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back_->setToolTip(texts::kBack);
-    back_->setAutoRaise(true);
     up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up_->setToolTip(texts::kParentFolder);
-    up_->setAutoRaise(true);
+    // A tooltip is no name for a screen reader: each control without a caption gets one.
+    for (const auto& [button, name] :
+         {std::pair{back_, texts::kBack}, std::pair{up_, texts::kParentFolder}}) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        button->setAutoRaise(true);
+    }
+    places_->setAccessibleName(texts::kPlaces);
+    list_->setAccessibleName(texts::kFolderEntries);
     list_->setModel(model_);
     // A click on a column's header sorts by it; the model sorts, keeping folders first.
     list_->header()->setSectionsClickable(true);
@@ -100,6 +105,10 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     fileType_->addItem(texts::kBitmapFilter);
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
+    if (screen_ != nullptr) {
+        placement_ = new FramePlacement(
+            this, [this](QSize outer) { return thirdOfTheWayDown(outer, screen_->availableGeometry()); });
+    }
     layOut();
     connectParts();
 }
@@ -149,6 +158,16 @@ void OpenPictureWindow::layOut()
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
 
+    // Tab walks the dialog from the top left down to its buttons, as it reads.
+    const QList<QWidget*> tabOrder{lookIn_,     back_,
+                                   up_,         places_,
+                                   list_,       nameEdit_,
+                                   fileType_,   previewPane_->previewButton(),
+                                   openButton_, buttons->button(QDialogButtonBox::Cancel)};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+
     // About 20 rows of the list; the width is fitted to the columns when first shown.
     const int lines = fontMetrics().lineSpacing();
     resize(sizeHint().expandedTo(QSize(45 * lines, 26 * lines)));
@@ -163,7 +182,14 @@ void OpenPictureWindow::connectParts()
             showFolder(previous, false);
         }
     });
-    connect(up_, &QToolButton::clicked, this, [this] { showFolder(parentFolder(folder_), true); });
+    connect(up_, &QToolButton::clicked, this, [this] {
+        const QByteArray cameFrom = folder_;
+        showFolder(parentFolder(folder_), true);
+        // The folder just left is the one to go on from.
+        if (cameFrom != folder_) {
+            folderToSelect_ = lastPart(cameFrom);
+        }
+    });
     connect(list_, &FileListView::backspacePressed, up_, &QToolButton::click);
     connect(lookIn_, &LookInBox::folderPicked, this, &OpenPictureWindow::goTo);
     connect(places_, &PlacesBar::folderPicked, this, &OpenPictureWindow::goTo);
@@ -171,6 +197,12 @@ void OpenPictureWindow::connectParts()
     connect(list_, &FileListView::enterPressed, this, [this] { activate(list_->currentIndex()); });
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &OpenPictureWindow::currentChanged);
+    // A new listing or filter takes the current row away without a word: the preview follows.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!keepingSelection_) {
+            currentChanged(list_->currentIndex());
+        }
+    });
     connect(nameEdit_, &QLineEdit::textChanged, this, &OpenPictureWindow::updateButtons);
     connect(fileType_, &QComboBox::activated, this,
             [this] { model_->setFilter(NameFilter::ofFilterEntry(fileType_->currentText())); });
@@ -222,6 +254,7 @@ void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
     folder_ = target;
     refreshWanted_ = false;
     fileToSelect_.clear();
+    folderToSelect_.clear();
     model_->startLoading(target);
     lookIn_->setFolder(target);
     nameBox_->clearUnlessTyped();
@@ -294,7 +327,9 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     // The name box keeps what it shows (the order the files were picked in) rather than
     // reading the selection made again below.
     nameBox_->setFollowing(false);
+    keepingSelection_ = true;
     change();
+    keepingSelection_ = false;
     // Selected again by name, in as few ranges as the rows allow: a selection of many small
     // ranges costs the view time by the square of their number.
     std::vector<int> rows = model_->rowsOf(selected);
@@ -310,6 +345,7 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     }
     nameBox_->setFollowing(true);
     nameBox_->dropUnlisted();
+    currentChanged(list_->currentIndex());
     if (scroll == Scroll::ToCurrent && kept.isValid()) {
         list_->scrollTo(kept);
     } else {
@@ -319,6 +355,15 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
 
 void OpenPictureWindow::selectFileToSelect()
 {
+    if (!folderToSelect_.isEmpty()) {
+        if (const int row = model_->rowsOf({std::exchange(folderToSelect_, {})}).front(); row >= 0) {
+            const QModelIndex index = model_->index(row, 0);
+            list_->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            list_->scrollTo(index);
+        }
+        return;
+    }
     if (fileToSelect_.isEmpty()) {
         return;
     }
@@ -468,8 +513,8 @@ void OpenPictureWindow::showEvent(QShowEvent* event)
         columnsFitted_ = true;
         fitDetailColumns(*list_, screen_);
     }
-    if (screen_) {
-        move(thirdOfTheWayDown(frameGeometry().size(), screen_->availableGeometry()));
+    if (placement_ != nullptr) {
+        placement_->place();
     }
 }
 

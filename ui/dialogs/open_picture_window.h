@@ -23,6 +23,7 @@ namespace flimbrel {
 
 class FileListView;
 class FolderModel;
+class FramePlacement;
 class FolderWatch;
 class LookInBox;
 class NameBox;
@@ -129,10 +130,13 @@ private:
     std::vector<QByteArray> history_;  // the folders Back returns to, the last one first
     Request request_ = Request::None;
     bool refreshWanted_ = false;
-    QString typedText_;        // the name box when a typed path was sent to be looked at
-    QByteArray typedPath_;     // that path, as it will be chosen if it is no folder
-    QByteArray fileToSelect_;  // selected once its folder is listed
-    QTimer noticeDelay_;       // "Loading…" only for folders that take a while
+    QString typedText_;          // the name box when a typed path was sent to be looked at
+    QByteArray typedPath_;       // that path, as it will be chosen if it is no folder
+    QByteArray fileToSelect_;    // selected once its folder is listed
+    QByteArray folderToSelect_;  // after Up: the folder left, selected once listed
+    bool keepingSelection_ = false;
+    FramePlacement* placement_ = nullptr;
+    QTimer noticeDelay_;  // "Loading…" only for folders that take a while
     ChosenFiles chosen_;
     bool columnsFitted_ = false;
 };

@@ -22,6 +22,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     label_->setObjectName("pictureLabel");
     previewButton_->setObjectName("previewButton");
     previewButton_->setToolTip(texts::kPreview);
+    previewButton_->setAccessibleName(texts::kPreview);
     previewButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     previewButton_->setEnabled(false);
     picture_->setObjectName("picturePanel");
