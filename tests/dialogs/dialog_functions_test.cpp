@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "ui/dialogs/byte_paths.h"
+#include "ui/dialogs/found_places.h"
 #include "ui/dialogs/name_filter.h"
 #include "ui/dialogs/natural_order.h"
 #include "ui/dialogs/typed_file_names.h"
@@ -146,6 +147,47 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(bool, matches);
         QCOMPARE(flimbrel::NameFilter(patterns).matches(name), matches);
+    }
+
+    void mountedDrivesAreTheUsersOwn()
+    {
+        const QByteArray mountInfo =
+            "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+            "27 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+            "28 27 8:2 / /boot rw - ext4 /dev/sda2 rw\n"
+            "30 27 7:0 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+            "31 27 8:17 / /media/me/USB\\040STICK rw shared:5 - vfat /dev/sdb1 rw\n"
+            "32 27 8:33 / /mnt/backup rw - ext4 /dev/sdc1 rw\n"
+            "33 27 0:50 / /mnt/share rw - nfs server:/export rw\n"
+            "34 27 8:49 / /run/media/me/disk rw - ext4 /dev/sdd1 rw\n"
+            "broken line\n";
+        QStringList found;
+        for (const flimbrel::FoundPlace& drive : flimbrel::mountedDrives(mountInfo)) {
+            QVERIFY(drive.isDrive);
+            found << QString::fromUtf8(drive.folder) + " = " + drive.caption;
+        }
+        QCOMPARE(found, QStringList({"/media/me/USB STICK = USB STICK", "/mnt/backup = backup",
+                                     "/run/media/me/disk = disk"}));
+    }
+
+    void gtkBookmarksAreReadByTheirBytes()
+    {
+        const QByteArray bookmarks =
+            "file:///home/me/Pictures\n"
+            "file:///home/me/My%20Frames Frames to play\n"
+            "file:///home/me/caf%E9/\n"
+            "sftp://server/folder Remote\n"
+            "\n";
+        QStringList found;
+        std::vector<QByteArray> folders;
+        for (const flimbrel::FoundPlace& place : flimbrel::gtkBookmarks(bookmarks)) {
+            QVERIFY(!place.isDrive);
+            found << place.caption;
+            folders.push_back(place.folder);
+        }
+        QCOMPARE(found, QStringList({"Pictures", "Frames to play", QString::fromUtf8("caf\xe9")}));
+        QCOMPARE(folders,
+                 std::vector<QByteArray>({"/home/me/Pictures", "/home/me/My Frames", "/home/me/caf\xe9"}));
     }
 
     void theFilterEntryGivesItsPatterns()

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -29,11 +31,13 @@
 #include "ui/dialogs/look_in_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/dialogs/open_picture_window.h"
+#include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/picture_view.h"
 #include "ui/dialogs/places_bar.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/preview_picture.h"
 #include "ui/dialogs/preview_window.h"
+#include "ui/frames/reading_lane.h"
 #include "when_modal_opens.h"
 
 using flimbrel::FolderModel;
@@ -160,7 +164,7 @@ class HeldReads {
 public:
     explicit HeldReads(QByteArray held) : held_(std::move(held)), release_(released_.get_future().share()) {}
 
-    // Pass to setFrameReader / setFolderReader; the reader never outlives what it shares.
+    // Pass to setPictureReader / setFolderReader; the reader never outlives what it shares.
     bool holds(const QByteArray& path) const { return path == held_; }
     void wait() const
     {
@@ -173,7 +177,7 @@ public:
     int waiting() const { return waiting_; }
     int passed() const { return passed_; }
 
-    flimbrel::FrameReader frameReader(const std::shared_ptr<HeldReads>& self) const
+    flimbrel::PictureFileReader pictureReader(const std::shared_ptr<HeldReads>& self) const
     {
         return [self](const std::string& path) {
             if (self->holds(QByteArray::fromStdString(path))) {
@@ -256,7 +260,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support|QStandardPaths: ).*"));
     }
 
-    void listingFollowsLinksHidesDotFilesAndPutsFoldersFirst()
+    void listingFollowsLinksAndPutsFoldersFirst()
     {
         QTemporaryDir folder;
         const auto at = [&](const char* name) { return bytes(folder.filePath(name)); };
@@ -277,8 +281,9 @@ private slots:
         for (const flimbrel::FolderEntry& entry : listing.entries) {
             names << QString::fromUtf8(entry.name) + (entry.isFolder ? "/" : "");
         }
-        QCOMPARE(names, QStringList({"linkdir/", "sub/", "Zdir/", "a.bmp", "B2.bmp", "b10.bmp", "broken.bmp",
-                                     "link.bmp"}));
+        // Hidden entries are listed too: the view leaves them out unless asked.
+        QCOMPARE(names, QStringList({"linkdir/", "sub/", "Zdir/", ".hidden.bmp", "a.bmp", "B2.bmp", "b10.bmp",
+                                     "broken.bmp", "link.bmp"}));
         const auto entry = [&](const char* name) {
             return *std::find_if(listing.entries.begin(), listing.entries.end(),
                                  [&](const flimbrel::FolderEntry& e) { return e.name == name; });
@@ -575,7 +580,7 @@ private slots:
     {
         const auto held = std::make_shared<HeldReads>(bytes(path("A.bmp")));
         whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
-            window.setFrameReader(held->frameReader(held));
+            window.setPictureReader(held->pictureReader(held));
             PreviewPane& pane = *window.previewPane();
             clickEntry(window, "A.bmp");
             WAIT_COMPARE(held->waiting(), 1);
@@ -606,7 +611,7 @@ private slots:
     {
         const auto held = std::make_shared<HeldReads>(bytes(path("B.bmp")));
         OpenPictureWindow window(nullptr, nullptr);
-        window.setFrameReader(held->frameReader(held));
+        window.setPictureReader(held->pictureReader(held));
         window.openAt(bytes(path("B.bmp")));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -621,16 +626,19 @@ private slots:
         // The read outlives the dialog: its result must find nothing to land on.
         const auto held = std::make_shared<HeldReads>(bytes(path("C.bmp")));
         whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
-            window.setFrameReader(held->frameReader(held));
+            window.setPictureReader(held->pictureReader(held));
             clickEntry(window, "C.bmp");
             WAIT_COMPARE(held->waiting(), 1);
             QTest::keyClick(&window, Qt::Key_Escape);
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+        // The hung read keeps its thread past the dialog, counted so that the program's exit
+        // never waits for it; once the read returns, its result lands nowhere and the thread ends.
+        QVERIFY(flimbrel::ReadingLane::threadsLeftBehind());
         held->release();
         WAIT_COMPARE(held->passed(), 1);
-        QTest::qWait(50);
+        WAIT_VERIFY(!flimbrel::ReadingLane::threadsLeftBehind());
     }
 
     void hungFolderNeverHoldsTheDialog()
@@ -675,9 +683,12 @@ private slots:
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+        // The hung read keeps its thread past the dialog, counted so that the program's exit
+        // never waits for it; once the read returns, its result lands nowhere and the thread ends.
+        QVERIFY(flimbrel::ReadingLane::threadsLeftBehind());
         held->release();
         WAIT_COMPARE(held->passed(), 1);
-        QTest::qWait(50);
+        WAIT_VERIFY(!flimbrel::ReadingLane::threadsLeftBehind());
     }
 
     void bigFolderIsListedOffTheWindowsThread()
@@ -1029,6 +1040,7 @@ private slots:
                 return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
             };
             QCOMPARE(nameOf(window.backButton()), "Back");
+            QCOMPARE(nameOf(window.forwardButton()), "Forward");
             QCOMPARE(nameOf(window.upButton()), "Parent Directory");
             QCOMPARE(nameOf(window.findChild<QToolButton*>("previewButton")), "Preview");
             QCOMPARE(nameOf(window.placesBar()), "Places");
@@ -1058,16 +1070,23 @@ private slots:
             QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(nameBox(window)->text(), QString());
 
-            clickEntry(window, "A.bmp");
+            // Back, so that Back and Forward can both take the focus, and a picture to preview.
+            window.backButton()->click();
+            clickEntry(window, "D.bmp");
             WAIT_VERIFY(window.previewPane()->previewEnabled());
             auto* buttons = window.findChild<QDialogButtonBox*>();
-            const QList<QWidget*> expected{
-                window.lookInBox(),   window.backButton(),
-                window.upButton(),    window.placesBar(),
-                window.fileList(),    nameBox(window),
-                window.fileTypeBox(), window.findChild<QToolButton*>("previewButton"),
-                window.openButton(),  buttons->button(QDialogButtonBox::Cancel),
-                window.lookInBox()};
+            const QList<QWidget*> expected{window.lookInBox(),
+                                           window.backButton(),
+                                           window.forwardButton(),
+                                           window.upButton(),
+                                           window.placesBar(),
+                                           window.fileList(),
+                                           nameBox(window),
+                                           window.fileTypeBox(),
+                                           window.findChild<QToolButton*>("previewButton"),
+                                           window.openButton(),
+                                           buttons->button(QDialogButtonBox::Cancel),
+                                           window.lookInBox()};
             window.lookInBox()->setFocus();
             QList<QWidget*> walked{QApplication::focusWidget()};
             for (qsizetype i = 1; i < expected.size(); ++i) {
@@ -1078,6 +1097,174 @@ private slots:
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void altKeysMoveBackForwardAndUp()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const QByteArray top = bytes(dir_.path());
+            QVERIFY(!window.forwardButton()->isEnabled());
+            window.goTo(bytes(path("other")));
+            window.goTo(bytes(path("other")) + "/..");
+            QCOMPARE(window.folder(), top);
+            const auto press = [&](Qt::Key key) { QTest::keyClick(window.fileList(), key, Qt::AltModifier); };
+            press(Qt::Key_Left);
+            QCOMPARE(window.folder(), bytes(path("other")));
+            QVERIFY(window.forwardButton()->isEnabled());
+            press(Qt::Key_Right);
+            QCOMPARE(window.folder(), top);
+            QVERIFY(!window.forwardButton()->isEnabled());
+            press(Qt::Key_Left);
+            press(Qt::Key_Left);
+            QCOMPARE(window.folder(), top);
+            QVERIFY(!window.backButton()->isEnabled());
+            // A folder gone to anew drops what Forward held.
+            window.goTo(bytes(path("odd")));
+            QVERIFY(!window.forwardButton()->isEnabled());
+            press(Qt::Key_Up);
+            QCOMPARE(window.folder(), top);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void ctrlHShowsHiddenFilesAndTheContextMenuToo()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_VERIFY(listedFiles(window).contains("A.bmp"));
+            QVERIFY(!listedFiles(window).contains(".hidden.bmp"));
+            clickEntry(window, "B.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_H, Qt::ControlModifier);
+            QVERIFY(listedFiles(window).contains(".hidden.bmp"));
+            QCOMPARE(nameBox(window)->text(), "B.bmp");
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 1);
+            QAction* menuItem = nullptr;
+            for (QAction* action : window.fileList()->actions()) {
+                if (action->text() == "Show &Hidden Files") {
+                    menuItem = action;
+                }
+            }
+            QVERIFY(menuItem && menuItem->isChecked());
+            menuItem->trigger();
+            QVERIFY(!listedFiles(window).contains(".hidden.bmp"));
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void opensTallEnoughForTheDemoAndKeepsItsSizeWithinTheRun()
+    {
+        QTemporaryDir demo;
+        for (int i = 0; i < 24; ++i) {
+            flimbrel::testing::writeBytes(demo.filePath(QString("frame_%1.bmp").arg(i, 2, 10, QChar('0'))),
+                                          "");
+        }
+        OpenPictureDialog dialog;
+        QSize left;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(demo.path()));
+            WAIT_COMPARE(listedFiles(window).size(), 24);
+            // The 24 demo frames all in view, on a 768-pixel screen.
+            QAbstractItemView* view = window.fileList();
+            QVERIFY2(
+                view->visualRect(window.folderModel().index(23, 0)).bottom() < view->viewport()->height(),
+                qPrintable(QString::number(view->viewport()->height())));
+            window.resize(window.size() - QSize(50, 60));
+            left = window.size();
+        });
+        QVERIFY(!dialog.execute(nullptr));
+        QSize reopened;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) { reopened = window.size(); });
+        QVERIFY(!dialog.execute(nullptr));
+        QCOMPARE(reopened, left);
+    }
+
+    void lookInTakesATypedFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("absolute") << path("other") << path("other");
+        QTest::newRow("relative") << "odd/../other/" << path("other");
+        QTest::newRow("home") << "~" << QDir::homePath();
+    }
+
+    void lookInTakesATypedFolder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QComboBox& lookIn = *window.lookInBox();
+            lookIn.setFocus();
+            lookIn.lineEdit()->selectAll();
+            QTest::keyClicks(lookIn.lineEdit(), typed);
+            QTest::keyClick(lookIn.lineEdit(), Qt::Key_Return);
+            QCOMPARE(window.folder(), bytes(folder));
+            QVERIFY2(window.isVisible(), "Enter in Look in opens nothing");
+            QCOMPARE(lookIn.currentText(), folder);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void nameBoxCompletesNamesAndTypedPaths_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("a name") << "oth" << QStringList{"other/"};
+        QTest::newRow("in a typed folder") << "other/" << QStringList{"other/D.bmp", "other/E.bmp"};
+        QTest::newRow("absolute") << path("other/e") << QStringList{path("other/E.bmp")};
+        QTest::newRow("hidden, once a dot asks") << ".h" << QStringList{".hidden.bmp"};
+        QTest::newRow("nothing matches") << "zz" << QStringList{};
+    }
+
+    void nameBoxCompletesNamesAndTypedPaths()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QTest::keyClicks(nameBox(window), typed);
+            WAIT_COMPARE(window.pathCompleter()->offered(), offered);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void homeIsCompletedAfterATilde()
+    {
+        QStringList expected;
+        for (const QString& name : QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            expected << "~/" + name + (QFileInfo(QDir::home().filePath(name)).isDir() ? "/" : "");
+        }
+        expected.sort(Qt::CaseInsensitive);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QTest::keyClicks(nameBox(window), "~/");
+            QStringList offered;
+            WAIT_VERIFY((offered = window.pathCompleter()->offered()).size() == expected.size());
+            offered.sort(Qt::CaseInsensitive);
+            QCOMPARE(offered, expected);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void enterWithCompletionsOfferedOpensWhatIsTyped()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QTest::keyClicks(nameBox(window), "A.bm");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList{"A.bmp"});
+            QAbstractItemView* popup = nameBox(window)->completer()->popup();
+            WAIT_VERIFY(popup->isVisible());
+            // Keys go to the open list first, as on a desktop.
+            QTest::keyClick(popup, Qt::Key_Return);
+            // A name the list does not hold is looked at on the listing thread first.
+            WAIT_VERIFY(!window.isVisible());
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, std::vector<std::string>{path("A.bm").toStdString()});
     }
 
     void typedWildcardFiltersTheView_data()

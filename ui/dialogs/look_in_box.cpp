@@ -1,6 +1,8 @@
 #include "ui/dialogs/look_in_box.h"
 
 #include <QFileIconProvider>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 
 #include "ui/dialogs/byte_paths.h"
@@ -12,6 +14,14 @@ LookInBox::LookInBox(QWidget* parent) : QComboBox(parent)
     // A long path must not widen the dialog: the box keeps a modest width and cuts the text.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(20);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // A typed folder that is one of the listed ones is picked as such (activated, below).
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (findText(currentText()) < 0) {
+            emit folderTyped(currentText());
+        }
+    });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index > 0) {
             emit folderPicked(itemData(index).toByteArray());
@@ -30,5 +40,15 @@ void LookInBox::setFolder(const QByteArray& folder)
 }
 
 QByteArray LookInBox::folder() const { return itemData(0).toByteArray(); }
+
+void LookInBox::keyPressEvent(QKeyEvent* event)
+{
+    // Enter is the box's: passed on, the dialog's default button would open the files.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
 
 }  // namespace flimbrel

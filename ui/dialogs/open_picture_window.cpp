@@ -1,5 +1,6 @@
 #include "ui/dialogs/open_picture_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -29,10 +31,12 @@
 #include "ui/dialogs/look_in_box.h"
 #include "ui/dialogs/name_box.h"
 #include "ui/dialogs/name_filter.h"
+#include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places_bar.h"
 #include "ui/dialogs/preview_loader.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/selection_order.h"
+#include "ui/dialogs/typed_file_names.h"
 #include "ui/dialogs/wildcard_filter.h"
 #include "ui/texts.h"
 
@@ -65,6 +69,7 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
       loader_(nullptr),
       lookIn_(new LookInBox(this)),
       back_(new QToolButton(this)),
+      forward_(new QToolButton(this)),
       up_(new QToolButton(this)),
       places_(new PlacesBar(this)),
       list_(new FileListView(this)),
@@ -83,15 +88,17 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     setWindowTitle(texts::kOpenTitle);
     setSizeGripEnabled(true);
     back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     // A tooltip is no name for a screen reader: each control without a caption gets one.
-    for (const auto& [button, name] :
-         {std::pair{back_, texts::kBack}, std::pair{up_, texts::kParentFolder}}) {
+    for (const auto& [button, name] : {std::pair{back_, texts::kBack}, std::pair{forward_, texts::kForward},
+                                       std::pair{up_, texts::kParentFolder}}) {
         button->setToolTip(name);
         button->setAccessibleName(name);
         button->setAutoRaise(true);
     }
     places_->setAccessibleName(texts::kPlaces);
+    lookIn_->lineEdit()->setAccessibleName(QString(texts::kLookIn).remove(QLatin1Char('&')));
     list_->setAccessibleName(texts::kFolderEntries);
     list_->setModel(model_);
     // A click on a column's header sorts by it; the model sorts, keeping folders first.
@@ -102,6 +109,7 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     // would silently cut a long typed list short.
     nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     nameBox_ = new NameBox(nameEdit_, *model_, list_->selectionModel());
+    completer_ = new PathCompleter(nameEdit_, [this] { return folder_; });
     fileType_->addItem(texts::kBitmapFilter);
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
@@ -133,6 +141,7 @@ void OpenPictureWindow::layOut()
 
     auto* moves = new QHBoxLayout;
     moves->addWidget(back_);
+    moves->addWidget(forward_);
     moves->addWidget(up_);
     moves->addStretch();
 
@@ -159,12 +168,20 @@ void OpenPictureWindow::layOut()
     grid->setColumnStretch(1, 1);
 
     // Tab walks the dialog from the top left down to its buttons, as it reads.
-    const QList<QWidget*> tabOrder{lookIn_,     back_,
-                                   up_,         places_,
-                                   list_,       nameEdit_,
-                                   fileType_,   previewPane_->previewButton(),
-                                   openButton_, buttons->button(QDialogButtonBox::Cancel)};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+    QWidget* const tabOrder[] = {
+        lookIn_,
+        back_,
+        forward_,
+        up_,
+        places_,
+        list_,
+        nameEdit_,
+        fileType_,
+        previewPane_->previewButton(),
+        openButton_,
+        buttons->button(QDialogButtonBox::Cancel),
+    };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
 
@@ -175,13 +192,8 @@ void OpenPictureWindow::layOut()
 
 void OpenPictureWindow::connectParts()
 {
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (!history_.empty()) {
-            const QByteArray previous = history_.back();
-            history_.pop_back();
-            showFolder(previous, false);
-        }
-    });
+    connect(back_, &QToolButton::clicked, this, [this] { moveThroughHistory(history_, forwardHistory_); });
+    connect(forward_, &QToolButton::clicked, this, [this] { moveThroughHistory(forwardHistory_, history_); });
     connect(up_, &QToolButton::clicked, this, [this] {
         const QByteArray cameFrom = folder_;
         showFolder(parentFolder(folder_), true);
@@ -192,6 +204,8 @@ void OpenPictureWindow::connectParts()
     });
     connect(list_, &FileListView::backspacePressed, up_, &QToolButton::click);
     connect(lookIn_, &LookInBox::folderPicked, this, &OpenPictureWindow::goTo);
+    connect(lookIn_, &LookInBox::folderTyped, this,
+            [this](const QString& path) { goTo(typedPath(path, folder_)); });
     connect(places_, &PlacesBar::folderPicked, this, &OpenPictureWindow::goTo);
     connect(list_, &QAbstractItemView::doubleClicked, this, &OpenPictureWindow::activate);
     connect(list_, &FileListView::enterPressed, this, [this] { activate(list_->currentIndex()); });
@@ -204,6 +218,7 @@ void OpenPictureWindow::connectParts()
         }
     });
     connect(nameEdit_, &QLineEdit::textChanged, this, &OpenPictureWindow::updateButtons);
+    connect(completer_, &PathCompleter::enterPressed, this, &OpenPictureWindow::accept);
     connect(fileType_, &QComboBox::activated, this,
             [this] { model_->setFilter(NameFilter::ofFilterEntry(fileType_->currentText())); });
     connect(watch_, &FolderWatch::changed, this, &OpenPictureWindow::refresh);
@@ -212,6 +227,37 @@ void OpenPictureWindow::connectParts()
                 keepSelectionWhile([&] { model_->sortBy(column, order); }, Scroll::ToCurrent);
             });
     connect(&noticeDelay_, &QTimer::timeout, this, &OpenPictureWindow::updateNotice);
+    addShortcuts();
+}
+
+void OpenPictureWindow::addShortcuts()
+{
+    for (const auto& [keys, button] : {std::pair{QKeyCombination(Qt::ALT, Qt::Key_Left), back_},
+                                       std::pair{QKeyCombination(Qt::ALT, Qt::Key_Right), forward_},
+                                       std::pair{QKeyCombination(Qt::ALT, Qt::Key_Up), up_}}) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, button, &QToolButton::click);
+    }
+    // Hidden files on Ctrl+H, as desktops' dialogs have it, and in the list's context menu.
+    auto* showHidden = new QAction(texts::kShowHidden, this);
+    showHidden->setCheckable(true);
+    showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    showHidden->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(showHidden);
+    list_->addAction(showHidden);
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(showHidden, &QAction::toggled, this,
+            [this](bool show) { keepSelectionWhile([&] { model_->setShowHidden(show); }, Scroll::Kept); });
+}
+
+void OpenPictureWindow::moveThroughHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& to)
+{
+    if (from.empty()) {
+        return;
+    }
+    const QByteArray target = from.back();
+    from.pop_back();
+    to.push_back(folder_);
+    showFolder(target, false);
 }
 
 void OpenPictureWindow::openIn(const QByteArray& folder)
@@ -236,7 +282,7 @@ void OpenPictureWindow::setFolderReader(FolderLister::Reader reader)
     lister_->setReader(std::move(reader));
 }
 
-void OpenPictureWindow::setFrameReader(FrameReader reader) { loader_->setReader(std::move(reader)); }
+void OpenPictureWindow::setPictureReader(PictureFileReader reader) { loader_->setReader(std::move(reader)); }
 
 void OpenPictureWindow::showFolder(const QByteArray& folder, bool remember)
 {
@@ -250,6 +296,7 @@ void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
     const QByteArray target = cleanedPath(folder);
     if (remember && !folder_.isEmpty() && target != folder_) {
         history_.push_back(folder_);
+        forwardHistory_.clear();
     }
     folder_ = target;
     refreshWanted_ = false;
@@ -470,6 +517,7 @@ void OpenPictureWindow::choose(ChosenFiles files)
 void OpenPictureWindow::updateButtons()
 {
     back_->setEnabled(!history_.empty());
+    forward_->setEnabled(!forwardHistory_.empty());
     up_->setEnabled(folder_ != "/");
     const QModelIndex current = list_->currentIndex();
     openButton_->setEnabled(!nameEdit_->text().isEmpty() ||
@@ -511,7 +559,15 @@ void OpenPictureWindow::showEvent(QShowEvent* event)
     nameEdit_->setFocus();
     if (!columnsFitted_) {
         columnsFitted_ = true;
-        fitDetailColumns(*list_, screen_);
+        if (rememberedSize_.isValid()) {
+            resize(rememberedSize_);
+        } else {
+            // Tall enough for a screenful of files, so a choice seldom needs a scroll.
+            if (screen_ != nullptr) {
+                resize(width(), qMax(height(), screen_->availableGeometry().height() * 5 / 6));
+            }
+            fitDetailColumns(*list_, screen_);
+        }
     }
     if (placement_ != nullptr) {
         placement_->place();
