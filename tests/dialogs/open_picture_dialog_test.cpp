@@ -1147,6 +1147,11 @@ private slots:
             QVERIFY(menuItem && menuItem->isChecked());
             menuItem->trigger();
             QVERIFY(!listedFiles(window).contains(".hidden.bmp"));
+            // Also from the name box, where the dialog starts, though a text box reads Ctrl+H
+            // as Backspace.
+            QTest::keyClick(nameBox(window), Qt::Key_H, Qt::ControlModifier);
+            QVERIFY(listedFiles(window).contains(".hidden.bmp"));
+            QCOMPARE(nameBox(window)->text(), "B.bmp");
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
@@ -1195,9 +1200,9 @@ private slots:
         whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
             QComboBox& lookIn = *window.lookInBox();
             lookIn.setFocus();
-            lookIn.lineEdit()->selectAll();
-            QTest::keyClicks(lookIn.lineEdit(), typed);
-            QTest::keyClick(lookIn.lineEdit(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(window.folder(), bytes(folder));
             QVERIFY2(window.isVisible(), "Enter in Look in opens nothing");
             QCOMPARE(lookIn.currentText(), folder);

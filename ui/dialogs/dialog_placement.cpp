@@ -41,9 +41,10 @@ FramePlacement::FramePlacement(QWidget* window, Place place)
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
 {
-    // A window manager's frame shows up as a move (reparenting) soon after the window is shown.
+    // A window manager frames a window before it first shows it on screen (an expose), and
+    // need not move the window's inner part when it does, so no move may come.
     const QEvent::Type type = event->type();
-    if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize)) {
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) {
         placeIfFramedAnew();
     }
     return QObject::eventFilter(watched, event);
@@ -51,7 +52,11 @@ bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
 
 void FramePlacement::place()
 {
-    const QWindow* handle = window_->windowHandle();
+    QWindow* handle = window_->windowHandle();
+    if (handle != nullptr && handle != watchedHandle_) {
+        watchedHandle_ = handle;
+        handle->installEventFilter(this);
+    }
     placedMargins_ = handle != nullptr ? handle->frameMargins() : QMargins();
     // QWidget::move places a window's frame, where the platform knows it.
     window_->move(place_(window_->size().grownBy(placedMargins_)));

@@ -45,6 +45,7 @@ private:
     QWidget* window_;
     Place place_;
     QMargins placedMargins_;
+    QObject* watchedHandle_ = nullptr;  // the platform window, which alone hears of exposes
 };
 
 }  // namespace flimbrel

@@ -2,7 +2,6 @@
 
 #include <QFileIconProvider>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QString>
 
 #include "ui/dialogs/byte_paths.h"
@@ -16,12 +15,6 @@ LookInBox::LookInBox(QWidget* parent) : QComboBox(parent)
     setMinimumContentsLength(20);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    // A typed folder that is one of the listed ones is picked as such (activated, below).
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (findText(currentText()) < 0) {
-            emit folderTyped(currentText());
-        }
-    });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index > 0) {
             emit folderPicked(itemData(index).toByteArray());
@@ -43,9 +36,16 @@ QByteArray LookInBox::folder() const { return itemData(0).toByteArray(); }
 
 void LookInBox::keyPressEvent(QKeyEvent* event)
 {
-    // Enter is the box's: passed on, the dialog's default button would open the files.
+    // Enter is the box's: passed on, the dialog's default button would open the files. It
+    // comes here whether the box or its text has the focus.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        const int listed = findText(currentText());
+        if (listed < 0) {
+            emit folderTyped(currentText());
+        } else if (listed > 0) {
+            emit folderPicked(itemData(listed).toByteArray());
+        }
         return;
     }
     QComboBox::keyPressEvent(event);

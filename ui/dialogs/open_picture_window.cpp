@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +58,26 @@ FolderLister::Reader watchingReader(const FolderWatch::Adder& addWatch)
         return listing;
     };
 }
+
+// Leaves a key to the window's shortcut where a text box would take it for itself (QLineEdit
+// reads Ctrl+H as Backspace).
+class ShortcutKeeper : public QObject {
+public:
+    ShortcutKeeper(QObject* parent, QKeyCombination keys) : QObject(parent), keys_(keys) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->keyCombination() == keys_) {
+            return true;  // not accepted: the shortcut gets it
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QKeyCombination keys_;
+};
 
 }  // namespace
 
@@ -241,6 +262,7 @@ void OpenPictureWindow::addShortcuts()
     auto* showHidden = new QAction(texts::kShowHidden, this);
     showHidden->setCheckable(true);
     showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    nameEdit_->installEventFilter(new ShortcutKeeper(nameEdit_, Qt::CTRL | Qt::Key_H));
     showHidden->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(showHidden);
     list_->addAction(showHidden);
