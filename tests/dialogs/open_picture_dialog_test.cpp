@@ -1045,6 +1045,7 @@ private slots:
             QCOMPARE(nameOf(window.findChild<QToolButton*>("previewButton")), "Preview");
             QCOMPARE(nameOf(window.placesBar()), "Places");
             QCOMPARE(nameOf(window.fileList()), "Files");
+            QCOMPARE(nameOf(window.lookInBox()->lineEdit()), "Look in:");
             // And every other control a user can reach, by its caption or its label.
             for (QWidget* widget : window.findChildren<QWidget*>()) {
                 if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window)) {

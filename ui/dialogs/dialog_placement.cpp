@@ -37,6 +37,15 @@ FramePlacement::FramePlacement(QWidget* window, Place place)
     : QObject(window), window_(window), place_(std::move(place))
 {
     window->installEventFilter(this);
+    // No event need tell of the frame's coming (the manager may not move the inner part, and
+    // may frame it after the first expose): after showing, look for it for a second.
+    framing_.setInterval(20);
+    connect(&framing_, &QTimer::timeout, this, [this] {
+        placeIfFramedAnew();
+        if (--looksLeft_ <= 0 || !placedMargins_.isNull()) {
+            framing_.stop();
+        }
+    });
 }
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
@@ -58,8 +67,18 @@ void FramePlacement::place()
         handle->installEventFilter(this);
     }
     placedMargins_ = handle != nullptr ? handle->frameMargins() : QMargins();
-    // QWidget::move places a window's frame, where the platform knows it.
-    window_->move(place_(window_->size().grownBy(placedMargins_)));
+    const QPoint frame = place_(window_->size().grownBy(placedMargins_));
+    if (handle == nullptr) {
+        window_->move(frame);
+        return;
+    }
+    // The inner part, placed by the platform window's own margins: QWidget::move would go by
+    // margins it may not have heard of yet.
+    handle->setPosition(frame + QPoint(placedMargins_.left(), placedMargins_.top()));
+    if (placedMargins_.isNull() && !framing_.isActive()) {
+        looksLeft_ = 50;
+        framing_.start();
+    }
 }
 
 void FramePlacement::placeIfFramedAnew()

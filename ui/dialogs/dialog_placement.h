@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <functional>
 
 class QScreen;
@@ -46,6 +47,8 @@ private:
     Place place_;
     QMargins placedMargins_;
     QObject* watchedHandle_ = nullptr;  // the platform window, which alone hears of exposes
+    QTimer framing_;                    // looks for the frame a while after showing
+    int looksLeft_ = 0;
 };
 
 }  // namespace flimbrel

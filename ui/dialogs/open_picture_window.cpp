@@ -119,6 +119,8 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
         button->setAutoRaise(true);
     }
     places_->setAccessibleName(texts::kPlaces);
+    // Qt names a combo box by its text and leaves the label to a relation; the text box inside
+    // Look in would have no name at all.
     lookIn_->lineEdit()->setAccessibleName(QString(texts::kLookIn).remove(QLatin1Char('&')));
     list_->setAccessibleName(texts::kFolderEntries);
     list_->setModel(model_);

@@ -26,6 +26,7 @@ PreviewPane::PreviewPane(QWidget* parent)
     previewButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     previewButton_->setEnabled(false);
     picture_->setObjectName("picturePanel");
+    picture_->setAccessibleName(texts::kPictureLabel);
     picture_->setMinimumSize(160, 160);
     setFixedWidth(200);
 
