@@ -75,7 +75,9 @@ ChosenFiles NameBox::chosen(const QByteArray& folder) const
     // Edited: the names the box spelled out still stand for their bytes, and its count of the
     // rest for the rest, as long as the user left it in.
     const bool restKept = !more_.isEmpty() && text.contains(more_);
-    text.remove(more_);
+    if (restKept) {
+        text.remove(more_);
+    }
     QHash<QString, std::size_t> spelled;
     for (std::size_t i = 0; i < spelledOut_; ++i) {
         spelled.insert(shownName(writtenNames_[i]), i);
