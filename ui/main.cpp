@@ -35,8 +35,8 @@ void holdBackStartUpMessage(QtMsgType type, const QMessageLogContext& /*context*
 int main(int argc, char* argv[])
 {
     // The program takes no command line; Qt must not read options such as -style from it.
-    // The program keeps nothing between runs, but Qt's file dialog saves its history and view
-    // through QSettings: point user settings at a place that can be neither read nor written.
+    // The program keeps nothing between runs; Qt itself may save through QSettings (a style's or
+    // a platform theme's state): point user settings at a place that can be neither read nor written.
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 

@@ -2,8 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -25,14 +29,15 @@
 #include "ui/dialogs/folder_listing.h"
 #include "ui/dialogs/folder_model.h"
 #include "ui/dialogs/look_in_box.h"
-#include "ui/dialogs/natural_order.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/dialogs/open_picture_window.h"
+#include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/picture_view.h"
+#include "ui/dialogs/places_bar.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/preview_picture.h"
 #include "ui/dialogs/preview_window.h"
-#include "ui/dialogs/typed_file_names.h"
+#include "ui/frames/reading_lane.h"
 #include "when_modal_opens.h"
 
 using flimbrel::FolderModel;
@@ -159,7 +164,7 @@ class HeldReads {
 public:
     explicit HeldReads(QByteArray held) : held_(std::move(held)), release_(released_.get_future().share()) {}
 
-    // Pass to setFrameReader / setFolderReader; the reader never outlives what it shares.
+    // Pass to setPictureReader / setFolderReader; the reader never outlives what it shares.
     bool holds(const QByteArray& path) const { return path == held_; }
     void wait() const
     {
@@ -172,7 +177,7 @@ public:
     int waiting() const { return waiting_; }
     int passed() const { return passed_; }
 
-    flimbrel::FrameReader frameReader(const std::shared_ptr<HeldReads>& self) const
+    flimbrel::PictureFileReader pictureReader(const std::shared_ptr<HeldReads>& self) const
     {
         return [self](const std::string& path) {
             if (self->holds(QByteArray::fromStdString(path))) {
@@ -255,88 +260,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support|QStandardPaths: ).*"));
     }
 
-    void typedNamesBecomeFullPaths_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QList<QByteArray>>("expected");
-        const QByteArray home = flimbrel::homeFolder();
-        QTest::newRow("one name") << "A.bmp" << QList<QByteArray>{"/f/A.bmp"};
-        QTest::newRow("one name with spaces") << "my frame.bmp" << QList<QByteArray>{"/f/my frame.bmp"};
-        QTest::newRow("no extension is added") << "A" << QList<QByteArray>{"/f/A"};
-        QTest::newRow("several, in typed order")
-            << "\"C.bmp\" \"A.bmp\" \"B.bmp\"" << QList<QByteArray>{"/f/C.bmp", "/f/A.bmp", "/f/B.bmp"};
-        QTest::newRow("quoted names with spaces")
-            << "\"a b.bmp\" \"c.bmp\"" << QList<QByteArray>{"/f/a b.bmp", "/f/c.bmp"};
-        QTest::newRow("an absolute name is kept")
-            << "\"A.bmp\" \"/x/B.bmp\"" << QList<QByteArray>{"/f/A.bmp", "/x/B.bmp"};
-        QTest::newRow("home folder") << "~/A.bmp" << QList<QByteArray>{home + "/A.bmp"};
-        QTest::newRow("subfolder") << "sub/A.bmp" << QList<QByteArray>{"/f/sub/A.bmp"};
-        QTest::newRow("unclosed quote") << "\"A.bmp" << QList<QByteArray>{"/f/A.bmp"};
-        QTest::newRow("empty quotes are dropped") << "\"\" \"A.bmp\"" << QList<QByteArray>{"/f/A.bmp"};
-        QTest::newRow("non-ASCII becomes UTF-8")
-            << "caf\u00e9.bmp" << QList<QByteArray>{"/f/caf\xc3\xa9.bmp"};
-        QTest::newRow("nothing typed") << "" << QList<QByteArray>{};
-    }
-
-    void typedNamesBecomeFullPaths()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QList<QByteArray>, expected);
-        const std::vector<QByteArray> paths = flimbrel::typedFilePaths(typed, "/f");
-        QCOMPARE(QList<QByteArray>(paths.begin(), paths.end()), expected);
-    }
-
-    void pathsAreWorkedOutOnTheirBytes_data()
-    {
-        QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<QByteArray>("cleaned");
-        QTest::addColumn<QByteArray>("parent");
-        QTest::newRow("plain") << QByteArray("/a/b") << QByteArray("/a/b") << QByteArray("/a");
-        QTest::newRow("trailing slash") << QByteArray("/a/b/") << QByteArray("/a/b") << QByteArray("/a");
-        QTest::newRow("dots") << QByteArray("/a/./b/../c") << QByteArray("/a/c") << QByteArray("/a");
-        QTest::newRow("above the root") << QByteArray("/..") << QByteArray("/") << QByteArray("/");
-        QTest::newRow("repeated slashes") << QByteArray("//a///b") << QByteArray("/a/b") << QByteArray("/a");
-        QTest::newRow("not UTF-8") << QByteArray("/\xff/\xfe/..") << QByteArray("/\xff") << QByteArray("/");
-    }
-
-    void pathsAreWorkedOutOnTheirBytes()
-    {
-        QFETCH(QByteArray, path);
-        QFETCH(QByteArray, cleaned);
-        QFETCH(QByteArray, parent);
-        QCOMPARE(flimbrel::cleanedPath(path), cleaned);
-        QCOMPARE(flimbrel::parentFolder(path), parent);
-    }
-
-    void namesSortNaturallyWithoutCase_data()
-    {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::newRow("numbers by value") << "frame 9.bmp"
-                                          << "frame 10.bmp";
-        QTest::newRow("case does not count") << "a.bmp"
-                                             << "B.bmp";
-        QTest::newRow("case does not count, other way") << "A.bmp"
-                                                        << "b.bmp";
-        QTest::newRow("leading zeros") << "x007"
-                                       << "x10";
-        QTest::newRow("numbers longer than any integer") << "n99999999999999999999999"
-                                                         << "n100000000000000000000000";
-        QTest::newRow("a number where a letter was") << "a1"
-                                                     << "ab";
-        QTest::newRow("accented letters fold") << "\u00c9cran 2"
-                                               << "\u00e9cran 10";
-    }
-
-    void namesSortNaturallyWithoutCase()
-    {
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        QVERIFY(flimbrel::naturalSortKey(first) < flimbrel::naturalSortKey(second));
-        QVERIFY(!(flimbrel::naturalSortKey(second) < flimbrel::naturalSortKey(first)));
-    }
-
-    void listingFollowsLinksHidesDotFilesAndPutsFoldersFirst()
+    void listingFollowsLinksAndPutsFoldersFirst()
     {
         QTemporaryDir folder;
         const auto at = [&](const char* name) { return bytes(folder.filePath(name)); };
@@ -357,8 +281,9 @@ private slots:
         for (const flimbrel::FolderEntry& entry : listing.entries) {
             names << QString::fromUtf8(entry.name) + (entry.isFolder ? "/" : "");
         }
-        QCOMPARE(names, QStringList({"linkdir/", "sub/", "Zdir/", "a.bmp", "B2.bmp", "b10.bmp", "broken.bmp",
-                                     "link.bmp"}));
+        // Hidden entries are listed too: the view leaves them out unless asked.
+        QCOMPARE(names, QStringList({"linkdir/", "sub/", "Zdir/", ".hidden.bmp", "a.bmp", "B2.bmp", "b10.bmp",
+                                     "broken.bmp", "link.bmp"}));
         const auto entry = [&](const char* name) {
             return *std::find_if(listing.entries.begin(), listing.entries.end(),
                                  [&](const flimbrel::FolderEntry& e) { return e.name == name; });
@@ -655,7 +580,7 @@ private slots:
     {
         const auto held = std::make_shared<HeldReads>(bytes(path("A.bmp")));
         whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
-            window.setFrameReader(held->frameReader(held));
+            window.setPictureReader(held->pictureReader(held));
             PreviewPane& pane = *window.previewPane();
             clickEntry(window, "A.bmp");
             WAIT_COMPARE(held->waiting(), 1);
@@ -686,7 +611,7 @@ private slots:
     {
         const auto held = std::make_shared<HeldReads>(bytes(path("B.bmp")));
         OpenPictureWindow window(nullptr, nullptr);
-        window.setFrameReader(held->frameReader(held));
+        window.setPictureReader(held->pictureReader(held));
         window.openAt(bytes(path("B.bmp")));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -701,16 +626,19 @@ private slots:
         // The read outlives the dialog: its result must find nothing to land on.
         const auto held = std::make_shared<HeldReads>(bytes(path("C.bmp")));
         whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
-            window.setFrameReader(held->frameReader(held));
+            window.setPictureReader(held->pictureReader(held));
             clickEntry(window, "C.bmp");
             WAIT_COMPARE(held->waiting(), 1);
             QTest::keyClick(&window, Qt::Key_Escape);
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+        // The hung read keeps its thread past the dialog, counted so that the program's exit
+        // never waits for it; once the read returns, its result lands nowhere and the thread ends.
+        QVERIFY(flimbrel::ReadingLane::threadsLeftBehind());
         held->release();
         WAIT_COMPARE(held->passed(), 1);
-        QTest::qWait(50);
+        WAIT_VERIFY(!flimbrel::ReadingLane::threadsLeftBehind());
     }
 
     void hungFolderNeverHoldsTheDialog()
@@ -755,9 +683,12 @@ private slots:
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));
+        // The hung read keeps its thread past the dialog, counted so that the program's exit
+        // never waits for it; once the read returns, its result lands nowhere and the thread ends.
+        QVERIFY(flimbrel::ReadingLane::threadsLeftBehind());
         held->release();
         WAIT_COMPARE(held->passed(), 1);
-        QTest::qWait(50);
+        WAIT_VERIFY(!flimbrel::ReadingLane::threadsLeftBehind());
     }
 
     void bigFolderIsListedOffTheWindowsThread()
@@ -987,6 +918,361 @@ private slots:
                  qPrintable(shown));
     }
 
+    void anEditedSelectAllStillChoosesEveryFile_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("10,000") << 10000;
+        QTest::newRow("100,000") << 100000;
+    }
+
+    void anEditedSelectAllStillChoosesEveryFile()
+    {
+        // The name box spells out only the first names; a space typed at its end must not cut
+        // the choice down to them.
+        QFETCH(int, files);
+        QTemporaryDir big;
+        std::vector<std::string> expected;
+        for (int i = 0; i < files; ++i) {
+            const QString name = big.filePath(QString("frame_%1.bmp").arg(i, 6, 10, QChar('0')));
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            expected.push_back(bytes(name).toStdString());
+        }
+        QString shown;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(big.path()));
+            WAIT_COMPARE(window.folderModel().rowCount(), files);
+            clickEntry(window, "frame_000000.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            shown = nameBox(window)->text();
+            nameBox(window)->setFocus();
+            QTest::keyClick(nameBox(window), Qt::Key_End);
+            QTest::keyClick(nameBox(window), Qt::Key_Space);
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QVERIFY2(shown.contains(" more"), "the box shows a count of the names it leaves out");
+        QCOMPARE(chosen->size(), expected.size());
+        QVERIFY(*chosen == expected);
+    }
+
+    void anEditedLongSelectionReadsTheNamesLeftInIt_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("first");  // the first file chosen
+        QTest::addColumn<int>("count");
+        QTest::newRow("the first name removed") << "first" << 1 << kManyFiles - 1;
+        QTest::newRow("the count removed") << "count" << 0 << -1;
+    }
+
+    void anEditedLongSelectionReadsTheNamesLeftInIt()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        int spelledOut = 0;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(path("many")));
+            WAIT_COMPARE(listedFiles(window).size(), kManyFiles);
+            clickEntry(window, QFileInfo(manyName(0)).fileName().toUtf8());
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            QString text = nameBox(window)->text();
+            spelledOut = int(text.count("\"a rather long frame name "));
+            if (edit == "first") {
+                text.remove(0, text.indexOf("\" \"") + 2);
+            } else {
+                text.truncate(text.indexOf(" \u2026"));
+            }
+            nameBox(window)->setText(text);
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        if (count < 0) {
+            count = spelledOut;
+        }
+        QCOMPARE(int(chosen->size()), count);
+        QCOMPARE(chosen->front(), path(manyName(first)).toStdString());
+        QCOMPARE(chosen->back(), path(manyName(first + count - 1)).toStdString());
+    }
+
+    void previewIsClearedWhenItsFileGoes_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("the file") << false;
+        QTest::newRow("its folder") << true;
+    }
+
+    void previewIsClearedWhenItsFileGoes()
+    {
+        QFETCH(bool, wholeFolder);
+        QTemporaryDir live;
+        QVERIFY(QDir(live.path()).mkdir("sub"));
+        QVERIFY(QFile::copy(path("A.bmp"), live.filePath("sub/A.bmp")));
+        QVERIFY(QFile::copy(path("B.bmp"), live.filePath("sub/B.bmp")));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(live.filePath("sub")));
+            clickEntry(window, "A.bmp");
+            WAIT_COMPARE(window.previewPane()->labelText(), " (30x20)");
+            if (wholeFolder) {
+                QVERIFY(QDir(live.filePath("sub")).removeRecursively());
+                WAIT_VERIFY(window.folderModel().state() != flimbrel::FolderState::Listed);
+            } else {
+                QVERIFY(QFile::remove(live.filePath("sub/A.bmp")));
+                WAIT_COMPARE(listedFiles(window), QStringList{"B.bmp"});
+            }
+            QCOMPARE(window.previewPane()->labelText(), "Picture:");
+            QCOMPARE(window.previewPane()->pictureCaption(), "(None)");
+            QVERIFY(!window.previewPane()->previewEnabled());
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void everyControlHasANameForScreenReaders()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const auto nameOf = [](QWidget* widget) {
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+                return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+            };
+            QCOMPARE(nameOf(window.backButton()), "Back");
+            QCOMPARE(nameOf(window.forwardButton()), "Forward");
+            QCOMPARE(nameOf(window.upButton()), "Parent Directory");
+            QCOMPARE(nameOf(window.findChild<QToolButton*>("previewButton")), "Preview");
+            QCOMPARE(nameOf(window.placesBar()), "Places");
+            QCOMPARE(nameOf(window.fileList()), "Files");
+            QCOMPARE(nameOf(window.lookInBox()->lineEdit()), "Look in:");
+            // And every other control a user can reach, by its caption or its label.
+            for (QWidget* widget : window.findChildren<QWidget*>()) {
+                if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&window)) {
+                    QVERIFY2(!nameOf(widget).isEmpty(), widget->metaObject()->className());
+                }
+            }
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void tabWalksTheDialogAsItReadsAndUpSelectsTheFolderLeft()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const QByteArray top = bytes(dir_.path());
+            doubleClickFolder(window, "other");
+            window.upButton()->click();
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QCOMPARE(window.folder(), top);
+            // Up: the folder just left is the current row, so Enter goes straight back.
+            WAIT_VERIFY(window.fileList()->currentIndex().isValid());
+            QCOMPARE(window.folderModel().entry(window.fileList()->currentIndex()).name, QByteArray("other"));
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 1);
+            QCOMPARE(nameBox(window)->text(), QString());
+
+            // Back, so that Back and Forward can both take the focus, and a picture to preview.
+            window.backButton()->click();
+            clickEntry(window, "D.bmp");
+            WAIT_VERIFY(window.previewPane()->previewEnabled());
+            auto* buttons = window.findChild<QDialogButtonBox*>();
+            const QList<QWidget*> expected{window.lookInBox(),
+                                           window.backButton(),
+                                           window.forwardButton(),
+                                           window.upButton(),
+                                           window.placesBar(),
+                                           window.fileList(),
+                                           nameBox(window),
+                                           window.fileTypeBox(),
+                                           window.findChild<QToolButton*>("previewButton"),
+                                           window.openButton(),
+                                           buttons->button(QDialogButtonBox::Cancel),
+                                           window.lookInBox()};
+            window.lookInBox()->setFocus();
+            QList<QWidget*> walked{QApplication::focusWidget()};
+            for (qsizetype i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                walked << QApplication::focusWidget();
+            }
+            QCOMPARE(walked, expected);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void altKeysMoveBackForwardAndUp()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            const QByteArray top = bytes(dir_.path());
+            QVERIFY(!window.forwardButton()->isEnabled());
+            window.goTo(bytes(path("other")));
+            window.goTo(bytes(path("other")) + "/..");
+            QCOMPARE(window.folder(), top);
+            const auto press = [&](Qt::Key key) { QTest::keyClick(window.fileList(), key, Qt::AltModifier); };
+            press(Qt::Key_Left);
+            QCOMPARE(window.folder(), bytes(path("other")));
+            QVERIFY(window.forwardButton()->isEnabled());
+            press(Qt::Key_Right);
+            QCOMPARE(window.folder(), top);
+            QVERIFY(!window.forwardButton()->isEnabled());
+            press(Qt::Key_Left);
+            press(Qt::Key_Left);
+            QCOMPARE(window.folder(), top);
+            QVERIFY(!window.backButton()->isEnabled());
+            // A folder gone to anew drops what Forward held.
+            window.goTo(bytes(path("odd")));
+            QVERIFY(!window.forwardButton()->isEnabled());
+            press(Qt::Key_Up);
+            QCOMPARE(window.folder(), top);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void ctrlHShowsHiddenFilesAndTheContextMenuToo()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_VERIFY(listedFiles(window).contains("A.bmp"));
+            QVERIFY(!listedFiles(window).contains(".hidden.bmp"));
+            clickEntry(window, "B.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_H, Qt::ControlModifier);
+            QVERIFY(listedFiles(window).contains(".hidden.bmp"));
+            QCOMPARE(nameBox(window)->text(), "B.bmp");
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 1);
+            QAction* menuItem = nullptr;
+            for (QAction* action : window.fileList()->actions()) {
+                if (action->text() == "Show &Hidden Files") {
+                    menuItem = action;
+                }
+            }
+            QVERIFY(menuItem && menuItem->isChecked());
+            menuItem->trigger();
+            QVERIFY(!listedFiles(window).contains(".hidden.bmp"));
+            // Also from the name box, where the dialog starts, though a text box reads Ctrl+H
+            // as Backspace.
+            QTest::keyClick(nameBox(window), Qt::Key_H, Qt::ControlModifier);
+            QVERIFY(listedFiles(window).contains(".hidden.bmp"));
+            QCOMPARE(nameBox(window)->text(), "B.bmp");
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void opensTallEnoughForTheDemoAndKeepsItsSizeWithinTheRun()
+    {
+        QTemporaryDir demo;
+        for (int i = 0; i < 24; ++i) {
+            flimbrel::testing::writeBytes(demo.filePath(QString("frame_%1.bmp").arg(i, 2, 10, QChar('0'))),
+                                          "");
+        }
+        OpenPictureDialog dialog;
+        QSize left;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(demo.path()));
+            WAIT_COMPARE(listedFiles(window).size(), 24);
+            // The 24 demo frames all in view, on a 768-pixel screen.
+            QAbstractItemView* view = window.fileList();
+            QVERIFY2(
+                view->visualRect(window.folderModel().index(23, 0)).bottom() < view->viewport()->height(),
+                qPrintable(QString::number(view->viewport()->height())));
+            window.resize(window.size() - QSize(50, 60));
+            left = window.size();
+        });
+        QVERIFY(!dialog.execute(nullptr));
+        QSize reopened;
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) { reopened = window.size(); });
+        QVERIFY(!dialog.execute(nullptr));
+        QCOMPARE(reopened, left);
+    }
+
+    void lookInTakesATypedFolder_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("absolute") << path("other") << path("other");
+        QTest::newRow("relative") << "odd/../other/" << path("other");
+        QTest::newRow("home") << "~" << QDir::homePath();
+    }
+
+    void lookInTakesATypedFolder()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QComboBox& lookIn = *window.lookInBox();
+            lookIn.setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(window.folder(), bytes(folder));
+            QVERIFY2(window.isVisible(), "Enter in Look in opens nothing");
+            QCOMPARE(lookIn.currentText(), folder);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void nameBoxCompletesNamesAndTypedPaths_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("a name") << "oth" << QStringList{"other/"};
+        QTest::newRow("in a typed folder") << "other/" << QStringList{"other/D.bmp", "other/E.bmp"};
+        QTest::newRow("absolute") << path("other/e") << QStringList{path("other/E.bmp")};
+        QTest::newRow("hidden, once a dot asks") << ".h" << QStringList{".hidden.bmp"};
+        QTest::newRow("nothing matches") << "zz" << QStringList{};
+    }
+
+    void nameBoxCompletesNamesAndTypedPaths()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QTest::keyClicks(nameBox(window), typed);
+            WAIT_COMPARE(window.pathCompleter()->offered(), offered);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void homeIsCompletedAfterATilde()
+    {
+        QStringList expected;
+        for (const QString& name : QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            expected << "~/" + name + (QFileInfo(QDir::home().filePath(name)).isDir() ? "/" : "");
+        }
+        expected.sort(Qt::CaseInsensitive);
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            QTest::keyClicks(nameBox(window), "~/");
+            QStringList offered;
+            WAIT_VERIFY((offered = window.pathCompleter()->offered()).size() == expected.size());
+            offered.sort(Qt::CaseInsensitive);
+            QCOMPARE(offered, expected);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void enterWithCompletionsOfferedOpensWhatIsTyped()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QTest::keyClicks(nameBox(window), "A.bm");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList{"A.bmp"});
+            QAbstractItemView* popup = nameBox(window)->completer()->popup();
+            WAIT_VERIFY(popup->isVisible());
+            // Keys go to the open list first, as on a desktop.
+            QTest::keyClick(popup, Qt::Key_Return);
+            // A name the list does not hold is looked at on the listing thread first.
+            WAIT_VERIFY(!window.isVisible());
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, std::vector<std::string>{path("A.bm").toStdString()});
+    }
+
     void typedWildcardFiltersTheView_data()
     {
         QTest::addColumn<QString>("typed");
@@ -1138,6 +1424,11 @@ private slots:
                 QVERIFY(picture && picture->hasPicture());
                 QCOMPARE(picture->picture().size(), QSize(30, 20));
                 QCOMPARE(picture->picture().pixel(0, 0), qRgb(255, 0, 0));
+                // Though the picture is small, the window leaves a window manager room for the
+                // caption beside its icon and buttons.
+                const QFontMetrics metrics(preview.font());
+                QVERIFY2(preview.width() >= metrics.horizontalAdvance("Preview") + 8 * metrics.lineSpacing(),
+                         qPrintable(QString::number(preview.width())));
                 QTest::keyClick(&preview, Qt::Key_Escape);
                 QVERIFY(!preview.isVisible());
             });

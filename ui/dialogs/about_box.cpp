@@ -26,6 +26,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     // screen's width and wrap only beyond it. The layout wraps a line that fits to the
     // pixel, so allow it one character more.
     if (const QScreen* screen = screenOfActiveWindow(parent)) {
+        placement_ = new FramePlacement(
+            this, [screen](QSize outer) { return centred(outer, screen->availableGeometry()); });
         const int halfScreen = screen->geometry().width() / 2;
         const QFontMetrics metrics = text->fontMetrics();
         const int lineWidth = metrics.horizontalAdvance(text->text()) + metrics.averageCharWidth();
@@ -50,8 +52,8 @@ void AboutBox::showEvent(QShowEvent* event)
     if (event->spontaneous()) {
         return;
     }
-    if (const QScreen* screen = screenOfActiveWindow(parentWidget())) {
-        move(centred(frameGeometry().size(), screen->availableGeometry()));
+    if (placement_ != nullptr) {
+        placement_->place();
     }
 }
 

@@ -4,6 +4,8 @@
 
 namespace flimbrel {
 
+class FramePlacement;
+
 // A plain message box: the application's title as caption, no icon, the credit line wrapped
 // to at most half the screen's width, and one "OK" button that Enter and Esc both answer.
 class AboutBox : public QDialog {
@@ -14,6 +16,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    FramePlacement* placement_ = nullptr;
 };
 
 // Shows the About box centred on the screen and waits until it is closed.

@@ -2,22 +2,25 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "ui/frames/reading_lane.h"
 
 namespace flimbrel {
 
-// Runs file work on threads of its own and hands each result back to the thread of `owner`,
-// as a queued call, while the owner lives; once it is gone, results are dropped.
+// Runs the open dialog's file work (listing folders, reading previews) on a ReadingLane, the
+// program's one mechanism for reads that may hang, and hands each result back to the thread of
+// `owner`, as a queued call, while the owner lives; once it is gone, results are dropped.
 //
-// The threads are detached on purpose: a read that never returns (a hung network share, a
-// disk that stopped answering) must never keep the dialog, or the program's exit, waiting
-// for it. Such a thread is simply left behind.
+// The dialog never waits behind a job it has moved on from: work posted while another job
+// still runs takes a fresh thread, up to the lane's cap, and the old one is left to finish on
+// its own. A read that never returns keeps its thread past the dialog, counted as left behind,
+// so the program's exit does not wait for it either.
 class BackgroundJobs {
 public:
     explicit BackgroundJobs(QObject* owner) : inbox_(std::make_shared<Inbox>(owner)) {}
@@ -29,25 +32,24 @@ public:
     BackgroundJobs(const BackgroundJobs&) = delete;
     BackgroundJobs& operator=(const BackgroundJobs&) = delete;
 
-    // Runs `work` on a new thread, then `deliver` on the owner's thread with its result; with
-    // nothing when the work threw or no thread could be had. Exceptions never leave `deliver`.
+    // Drops the jobs not yet started: newer work supersedes them.
+    void dropWaiting() { lane_.clear(); }
+
+    // Runs `work` on the lane, then `deliver` on the owner's thread with its result; with
+    // nothing when the work threw. Exceptions never leave `deliver`. Called on the owner's thread.
     template <typename Result>
     void start(std::function<Result()> work, const std::function<void(std::optional<Result>)>& deliver)
     {
-        try {
-            std::thread([inbox = inbox_, work = std::move(work), deliver]() {
-                std::optional<Result> result;
-                try {
-                    result.emplace(work());
-                } catch (...) {
-                    // Out of memory or the like: delivered as no result.
-                    result.reset();
-                }
-                post<Result>(*inbox, deliver, std::move(result));
-            }).detach();
-        } catch (const std::system_error&) {
-            post<Result>(*inbox_, deliver, std::nullopt);
-        }
+        lane_.post([inbox = inbox_, work = std::move(work), deliver](const bmp::CancelFlag& /*cancel*/) {
+            std::optional<Result> result;
+            try {
+                result.emplace(work());
+            } catch (...) {
+                // Out of memory or the like: delivered as no result.
+                result.reset();
+            }
+            post<Result>(*inbox, deliver, std::move(result));
+        });
     }
 
 private:
@@ -82,6 +84,8 @@ private:
     }
 
     std::shared_ptr<Inbox> inbox_;
+    // Stopped once the owner is let go, so a job that ends meanwhile delivers nothing.
+    ReadingLane lane_{std::chrono::milliseconds(0)};
 };
 
 }  // namespace flimbrel

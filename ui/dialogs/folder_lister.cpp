@@ -31,6 +31,7 @@ void FolderLister::list(const QByteArray& folder)
         }
         listed_(std::move(*listing));
     };
+    jobs_.dropWaiting();
     jobs_.start<FolderListing>(
         [reader = reader_, folder, abandoned = abandoned_] { return reader(folder, *abandoned); }, handOver);
 }

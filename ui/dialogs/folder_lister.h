@@ -11,9 +11,9 @@
 
 namespace flimbrel {
 
-// Lists folders for the open dialog, each on a thread of its own, so that a big folder or slow
-// storage never holds the window. Only the newest request counts: asking for another folder
-// abandons the listing under way, and its result, should it still come, is dropped.
+// Lists folders for the open dialog off the window's thread (on a lane of its own), so that a
+// big folder or slow storage never holds the window. Only the newest request counts: asking for another
+// folder abandons the listing under way, and its result, should it still come, is dropped.
 class FolderLister : public QObject {
     Q_OBJECT
 

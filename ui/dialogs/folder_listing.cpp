@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 
 #include "ui/dialogs/natural_order.h"
@@ -52,7 +53,8 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
     const int folderFd = ::dirfd(dir.get());
     // A read error ends the list where it happened: what was read is still worth showing.
     while (const dirent* found = ::readdir(dir.get())) {
-        if (found->d_name[0] == '.') {
+        // Hidden entries are listed too; the view decides whether to show them.
+        if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) {
             continue;
         }
         if (abandoned.load(std::memory_order_relaxed)) {

@@ -56,6 +56,14 @@ void FolderModel::setFilter(const NameFilter& filter)
     endResetModel();
 }
 
+void FolderModel::setShowHidden(bool show)
+{
+    beginResetModel();
+    showHidden_ = show;
+    showMatchingEntries();
+    endResetModel();
+}
+
 void FolderModel::sortBy(int column, Qt::SortOrder order)
 {
     beginResetModel();
@@ -70,7 +78,8 @@ void FolderModel::showMatchingEntries()
     shown_.clear();
     shown_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].isFolder || filter_.matches(entries_[i].name)) {
+        const FolderEntry& entry = entries_[i];
+        if ((showHidden_ || !entry.name.startsWith('.')) && (entry.isFolder || filter_.matches(entry.name))) {
             shown_.push_back(static_cast<int>(i));
         }
     }

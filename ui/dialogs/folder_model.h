@@ -29,6 +29,9 @@ public:
     // Shows what was read.
     void setListing(FolderListing listing);
     void setFilter(const NameFilter& filter);
+    // Hidden entries (names starting with a dot) are left out unless asked for.
+    void setShowHidden(bool show);
+    bool showsHidden() const { return showHidden_; }
     // Orders the list by a column, folders always first. By name is the listing's own order;
     // entries that tie go by name, in the same direction.
     void sortBy(int column, Qt::SortOrder order);
@@ -60,6 +63,7 @@ private:
     std::vector<FolderEntry> entries_;
     std::vector<int> shown_;  // the entries on the list, by their place in entries_
     NameFilter filter_;
+    bool showHidden_ = false;
     int sortColumn_ = NameColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QIcon folderIcon_;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/name_box.h"
 
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,28 +20,40 @@ namespace {
 // longer line, and laying out the text of a select-all in a big folder took seconds.
 constexpr qsizetype kLongestText = 4096;
 
-// The look of a choice: one name as it is; several as "A.bmp" "B.bmp".
-QString textFor(const std::vector<QByteArray>& names)
+QString shownName(const QByteArray& name) { return QString::fromUtf8(name); }
+
+}  // namespace
+
+// The look of a choice: one name as it is; several as "A.bmp" "B.bmp", the first of them as
+// long as the text allows, then how many more there are.
+void NameBox::write(const QByteArray& folder, std::vector<QByteArray> names)
 {
-    if (names.size() == 1) {
-        return QString::fromUtf8(names.front());
-    }
+    writtenFolder_ = folder;
+    writtenNames_ = std::move(names);
+    spelledOut_ = writtenNames_.size();
+    more_.clear();
     QString text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const QString name = QString::fromUtf8(names[i]);
+    if (writtenNames_.size() == 1) {
+        text = shownName(writtenNames_.front());
+    }
+    for (std::size_t i = 0; writtenNames_.size() > 1 && i < writtenNames_.size(); ++i) {
+        const QString name = shownName(writtenNames_[i]);
         if (text.size() + name.size() + 3 > kLongestText) {
-            const auto more = static_cast<qlonglong>(names.size() - i);
-            return text + QString(texts::kMoreNames).arg(QLocale().toString(more));
+            spelledOut_ = i;
+            more_ = QString(texts::kMoreNames)
+                        .arg(QLocale().toString(static_cast<qlonglong>(writtenNames_.size() - i)));
+            text += more_;
+            more_ = more_.trimmed();
+            break;
         }
         if (i > 0) {
             text += QLatin1Char(' ');
         }
         text += QLatin1Char('"') + name + QLatin1Char('"');
     }
-    return text;
+    written_ = text;
+    edit_->setText(written_);
 }
-
-}  // namespace
 
 NameBox::NameBox(QLineEdit* edit, const FolderModel& model, QItemSelectionModel* selection)
     : QObject(edit), edit_(edit), model_(model), selection_(selection)
@@ -55,7 +68,31 @@ ChosenFiles NameBox::chosen(const QByteArray& folder) const
     if (showsSelection()) {
         return {writtenFolder_, writtenNames_};
     }
-    return {QByteArray(), typedFilePaths(edit_->text(), folder)};
+    QString text = edit_->text();
+    if (writtenNames_.empty() || folder != writtenFolder_) {
+        return {QByteArray(), typedFilePaths(text, folder)};
+    }
+    // Edited: the names the box spelled out still stand for their bytes, and its count of the
+    // rest for the rest, as long as the user left it in.
+    const bool restKept = !more_.isEmpty() && text.contains(more_);
+    if (restKept) {
+        text.remove(more_);
+    }
+    QHash<QString, std::size_t> spelled;
+    for (std::size_t i = 0; i < spelledOut_; ++i) {
+        spelled.insert(shownName(writtenNames_[i]), i);
+    }
+    ChosenFiles files{writtenFolder_, {}};
+    for (const QString& name : typedNames(text)) {
+        const auto found = spelled.constFind(name);
+        files.names.push_back(found != spelled.cend() ? writtenNames_[*found] : typedPath(name, folder));
+    }
+    if (restKept) {
+        files.names.insert(files.names.end(),
+                           writtenNames_.begin() + static_cast<std::ptrdiff_t>(spelledOut_),
+                           writtenNames_.end());
+    }
+    return files;
 }
 
 bool NameBox::showsSelection() const { return !writtenNames_.empty() && edit_->text() == written_; }
@@ -113,14 +150,6 @@ void NameBox::writeSelection()
         write(model_.folder(), std::move(names));
     }
     emit selectionWritten();
-}
-
-void NameBox::write(const QByteArray& folder, std::vector<QByteArray> names)
-{
-    writtenFolder_ = folder;
-    writtenNames_ = std::move(names);
-    written_ = textFor(writtenNames_);
-    edit_->setText(written_);
 }
 
 }  // namespace flimbrel

@@ -16,9 +16,10 @@ class FolderModel;
 
 // The open dialog's name box, written from the files selected in the list. The text it writes
 // is only for the eye (quoted names cannot carry every byte a name may hold, and a long
-// selection is cut short), so it keeps the names behind that text as their bytes: while the
-// box still shows exactly what it wrote, the chosen files are those; once the user has typed,
-// the text is read.
+// selection shows its first names and a count of the rest), so it keeps the names behind that
+// text as their bytes: while the box still shows exactly what it wrote, the chosen files are
+// those. Once the user has typed, the text is read, but a name it spelled out still means
+// that file, and the count, while it stays, still means the files it counts.
 class NameBox : public QObject {
     Q_OBJECT
 
@@ -57,6 +58,8 @@ private:
     QString written_;
     QByteArray writtenFolder_;
     std::vector<QByteArray> writtenNames_;
+    std::size_t spelledOut_ = 0;  // the first names, written out in full
+    QString more_;                // "… and N more" for the others, or nothing
 };
 
 }  // namespace flimbrel

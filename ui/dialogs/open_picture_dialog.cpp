@@ -16,7 +16,10 @@ std::optional<std::vector<std::string>> OpenPictureDialog::execute(QWidget* pare
     } else {
         window.openAt(QByteArray::fromStdString(fileName_));
     }
-    if (window.exec() != QDialog::Accepted || window.chosen().empty()) {
+    window.setRememberedSize(size_);
+    const int result = window.exec();
+    size_ = window.size();
+    if (result != QDialog::Accepted || window.chosen().empty()) {
         return std::nullopt;
     }
     std::vector<std::string> paths = window.chosen().paths();

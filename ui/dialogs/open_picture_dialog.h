@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace flimbrel {
 
 // The dialog that picks the frames: the component the main window holds. Each time it is
 // executed it shows an OpenPictureWindow. It remembers the first file of the last choice and
-// opens there next time; the first time it opens in the current directory.
+// opens there next time, at the size it was left; the first time it opens in the current
+// directory.
 class OpenPictureDialog {
 public:
     // Shows the dialog modally. Returns the chosen files as full paths in the dialog's
@@ -23,6 +25,7 @@ public:
 
 private:
     std::string fileName_;
+    QSize size_;  // as the user left it: kept for this run only
 };
 
 }  // namespace flimbrel

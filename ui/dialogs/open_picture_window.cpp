@@ -1,15 +1,18 @@
 #include "ui/dialogs/open_picture_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -29,10 +32,12 @@
 #include "ui/dialogs/look_in_box.h"
 #include "ui/dialogs/name_box.h"
 #include "ui/dialogs/name_filter.h"
+#include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places_bar.h"
 #include "ui/dialogs/preview_loader.h"
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/selection_order.h"
+#include "ui/dialogs/typed_file_names.h"
 #include "ui/dialogs/wildcard_filter.h"
 #include "ui/texts.h"
 
@@ -54,6 +59,26 @@ FolderLister::Reader watchingReader(const FolderWatch::Adder& addWatch)
     };
 }
 
+// Leaves a key to the window's shortcut where a text box would take it for itself (QLineEdit
+// reads Ctrl+H as Backspace).
+class ShortcutKeeper : public QObject {
+public:
+    ShortcutKeeper(QObject* parent, QKeyCombination keys) : QObject(parent), keys_(keys) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->keyCombination() == keys_) {
+            return true;  // not accepted: the shortcut gets it
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QKeyCombination keys_;
+};
+
 }  // namespace
 
 OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
@@ -65,6 +90,7 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
       loader_(nullptr),
       lookIn_(new LookInBox(this)),
       back_(new QToolButton(this)),
+      forward_(new QToolButton(this)),
       up_(new QToolButton(this)),
       places_(new PlacesBar(this)),
       list_(new FileListView(this)),
@@ -83,11 +109,20 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     setWindowTitle(texts::kOpenTitle);
     setSizeGripEnabled(true);
     back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back_->setToolTip(texts::kBack);
-    back_->setAutoRaise(true);
+    forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up_->setToolTip(texts::kParentFolder);
-    up_->setAutoRaise(true);
+    // A tooltip is no name for a screen reader: each control without a caption gets one.
+    for (const auto& [button, name] : {std::pair{back_, texts::kBack}, std::pair{forward_, texts::kForward},
+                                       std::pair{up_, texts::kParentFolder}}) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        button->setAutoRaise(true);
+    }
+    places_->setAccessibleName(texts::kPlaces);
+    // Qt names a combo box by its text and leaves the label to a relation; the text box inside
+    // Look in would have no name at all.
+    lookIn_->lineEdit()->setAccessibleName(QString(texts::kLookIn).remove(QLatin1Char('&')));
+    list_->setAccessibleName(texts::kFolderEntries);
     list_->setModel(model_);
     // A click on a column's header sorts by it; the model sorts, keeping folders first.
     list_->header()->setSectionsClickable(true);
@@ -97,9 +132,14 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     // would silently cut a long typed list short.
     nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     nameBox_ = new NameBox(nameEdit_, *model_, list_->selectionModel());
+    completer_ = new PathCompleter(nameEdit_, [this] { return folder_; });
     fileType_->addItem(texts::kBitmapFilter);
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
+    if (screen_ != nullptr) {
+        placement_ = new FramePlacement(
+            this, [this](QSize outer) { return thirdOfTheWayDown(outer, screen_->availableGeometry()); });
+    }
     layOut();
     connectParts();
 }
@@ -124,6 +164,7 @@ void OpenPictureWindow::layOut()
 
     auto* moves = new QHBoxLayout;
     moves->addWidget(back_);
+    moves->addWidget(forward_);
     moves->addWidget(up_);
     moves->addStretch();
 
@@ -149,6 +190,24 @@ void OpenPictureWindow::layOut()
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
 
+    // Tab walks the dialog from the top left down to its buttons, as it reads.
+    QWidget* const tabOrder[] = {
+        lookIn_,
+        back_,
+        forward_,
+        up_,
+        places_,
+        list_,
+        nameEdit_,
+        fileType_,
+        previewPane_->previewButton(),
+        openButton_,
+        buttons->button(QDialogButtonBox::Cancel),
+    };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+
     // About 20 rows of the list; the width is fitted to the columns when first shown.
     const int lines = fontMetrics().lineSpacing();
     resize(sizeHint().expandedTo(QSize(45 * lines, 26 * lines)));
@@ -156,22 +215,33 @@ void OpenPictureWindow::layOut()
 
 void OpenPictureWindow::connectParts()
 {
-    connect(back_, &QToolButton::clicked, this, [this] {
-        if (!history_.empty()) {
-            const QByteArray previous = history_.back();
-            history_.pop_back();
-            showFolder(previous, false);
+    connect(back_, &QToolButton::clicked, this, [this] { moveThroughHistory(history_, forwardHistory_); });
+    connect(forward_, &QToolButton::clicked, this, [this] { moveThroughHistory(forwardHistory_, history_); });
+    connect(up_, &QToolButton::clicked, this, [this] {
+        const QByteArray cameFrom = folder_;
+        showFolder(parentFolder(folder_), true);
+        // The folder just left is the one to go on from.
+        if (cameFrom != folder_) {
+            folderToSelect_ = lastPart(cameFrom);
         }
     });
-    connect(up_, &QToolButton::clicked, this, [this] { showFolder(parentFolder(folder_), true); });
     connect(list_, &FileListView::backspacePressed, up_, &QToolButton::click);
     connect(lookIn_, &LookInBox::folderPicked, this, &OpenPictureWindow::goTo);
+    connect(lookIn_, &LookInBox::folderTyped, this,
+            [this](const QString& path) { goTo(typedPath(path, folder_)); });
     connect(places_, &PlacesBar::folderPicked, this, &OpenPictureWindow::goTo);
     connect(list_, &QAbstractItemView::doubleClicked, this, &OpenPictureWindow::activate);
     connect(list_, &FileListView::enterPressed, this, [this] { activate(list_->currentIndex()); });
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &OpenPictureWindow::currentChanged);
+    // A new listing or filter takes the current row away without a word: the preview follows.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!keepingSelection_) {
+            currentChanged(list_->currentIndex());
+        }
+    });
     connect(nameEdit_, &QLineEdit::textChanged, this, &OpenPictureWindow::updateButtons);
+    connect(completer_, &PathCompleter::enterPressed, this, &OpenPictureWindow::accept);
     connect(fileType_, &QComboBox::activated, this,
             [this] { model_->setFilter(NameFilter::ofFilterEntry(fileType_->currentText())); });
     connect(watch_, &FolderWatch::changed, this, &OpenPictureWindow::refresh);
@@ -180,6 +250,38 @@ void OpenPictureWindow::connectParts()
                 keepSelectionWhile([&] { model_->sortBy(column, order); }, Scroll::ToCurrent);
             });
     connect(&noticeDelay_, &QTimer::timeout, this, &OpenPictureWindow::updateNotice);
+    addShortcuts();
+}
+
+void OpenPictureWindow::addShortcuts()
+{
+    for (const auto& [keys, button] : {std::pair{QKeyCombination(Qt::ALT, Qt::Key_Left), back_},
+                                       std::pair{QKeyCombination(Qt::ALT, Qt::Key_Right), forward_},
+                                       std::pair{QKeyCombination(Qt::ALT, Qt::Key_Up), up_}}) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, button, &QToolButton::click);
+    }
+    // Hidden files on Ctrl+H, as desktops' dialogs have it, and in the list's context menu.
+    auto* showHidden = new QAction(texts::kShowHidden, this);
+    showHidden->setCheckable(true);
+    showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    nameEdit_->installEventFilter(new ShortcutKeeper(nameEdit_, Qt::CTRL | Qt::Key_H));
+    showHidden->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(showHidden);
+    list_->addAction(showHidden);
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(showHidden, &QAction::toggled, this,
+            [this](bool show) { keepSelectionWhile([&] { model_->setShowHidden(show); }, Scroll::Kept); });
+}
+
+void OpenPictureWindow::moveThroughHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& to)
+{
+    if (from.empty()) {
+        return;
+    }
+    const QByteArray target = from.back();
+    from.pop_back();
+    to.push_back(folder_);
+    showFolder(target, false);
 }
 
 void OpenPictureWindow::openIn(const QByteArray& folder)
@@ -204,7 +306,7 @@ void OpenPictureWindow::setFolderReader(FolderLister::Reader reader)
     lister_->setReader(std::move(reader));
 }
 
-void OpenPictureWindow::setFrameReader(FrameReader reader) { loader_->setReader(std::move(reader)); }
+void OpenPictureWindow::setPictureReader(PictureFileReader reader) { loader_->setReader(std::move(reader)); }
 
 void OpenPictureWindow::showFolder(const QByteArray& folder, bool remember)
 {
@@ -218,10 +320,12 @@ void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
     const QByteArray target = cleanedPath(folder);
     if (remember && !folder_.isEmpty() && target != folder_) {
         history_.push_back(folder_);
+        forwardHistory_.clear();
     }
     folder_ = target;
     refreshWanted_ = false;
     fileToSelect_.clear();
+    folderToSelect_.clear();
     model_->startLoading(target);
     lookIn_->setFolder(target);
     nameBox_->clearUnlessTyped();
@@ -294,7 +398,9 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     // The name box keeps what it shows (the order the files were picked in) rather than
     // reading the selection made again below.
     nameBox_->setFollowing(false);
+    keepingSelection_ = true;
     change();
+    keepingSelection_ = false;
     // Selected again by name, in as few ranges as the rows allow: a selection of many small
     // ranges costs the view time by the square of their number.
     std::vector<int> rows = model_->rowsOf(selected);
@@ -310,6 +416,7 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     }
     nameBox_->setFollowing(true);
     nameBox_->dropUnlisted();
+    currentChanged(list_->currentIndex());
     if (scroll == Scroll::ToCurrent && kept.isValid()) {
         list_->scrollTo(kept);
     } else {
@@ -319,6 +426,15 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
 
 void OpenPictureWindow::selectFileToSelect()
 {
+    if (!folderToSelect_.isEmpty()) {
+        if (const int row = model_->rowsOf({std::exchange(folderToSelect_, {})}).front(); row >= 0) {
+            const QModelIndex index = model_->index(row, 0);
+            list_->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            list_->scrollTo(index);
+        }
+        return;
+    }
     if (fileToSelect_.isEmpty()) {
         return;
     }
@@ -425,6 +541,7 @@ void OpenPictureWindow::choose(ChosenFiles files)
 void OpenPictureWindow::updateButtons()
 {
     back_->setEnabled(!history_.empty());
+    forward_->setEnabled(!forwardHistory_.empty());
     up_->setEnabled(folder_ != "/");
     const QModelIndex current = list_->currentIndex();
     openButton_->setEnabled(!nameEdit_->text().isEmpty() ||
@@ -466,10 +583,18 @@ void OpenPictureWindow::showEvent(QShowEvent* event)
     nameEdit_->setFocus();
     if (!columnsFitted_) {
         columnsFitted_ = true;
-        fitDetailColumns(*list_, screen_);
+        if (rememberedSize_.isValid()) {
+            resize(rememberedSize_);
+        } else {
+            // Tall enough for a screenful of files, so a choice seldom needs a scroll.
+            if (screen_ != nullptr) {
+                resize(width(), qMax(height(), screen_->availableGeometry().height() * 5 / 6));
+            }
+            fitDetailColumns(*list_, screen_);
+        }
     }
-    if (screen_) {
-        move(thirdOfTheWayDown(frameGeometry().size(), screen_->availableGeometry()));
+    if (placement_ != nullptr) {
+        placement_->place();
     }
 }
 

@@ -23,11 +23,13 @@ namespace flimbrel {
 
 class FileListView;
 class FolderModel;
+class FramePlacement;
 class FolderWatch;
 class LookInBox;
 class NameBox;
 class PlacesBar;
 class PreviewLoader;
+class PathCompleter;
 class PreviewPane;
 struct WildcardFilter;
 
@@ -35,10 +37,10 @@ struct WildcardFilter;
 // with Back and Up, places at the left, the folder's entries in detail, "File name:",
 // "Files of type:", Open and Cancel, and a picture preview at the right.
 //
-// Every file access runs on a thread of its own: folders are listed (read, looked at, sorted)
-// and pictures read and decoded there, and the window only takes the finished results in, so
-// a big folder or slow storage never holds it. Names stay the bytes the system gave; the
-// chosen files are full paths as bytes.
+// Every file access runs off the window's thread, on reading lanes: folders are listed (read, looked at,
+// sorted) and pictures read and decoded there, and the window only takes the finished results in, so a big
+// folder or slow storage never holds it. Names stay the bytes the system gave; the chosen files are full
+// paths as bytes.
 class OpenPictureWindow : public QDialog {
     Q_OBJECT
 
@@ -68,12 +70,17 @@ public:
     QComboBox* fileTypeBox() const { return fileType_; }
     LookInBox* lookInBox() const { return lookIn_; }
     QToolButton* backButton() const { return back_; }
+    QToolButton* forwardButton() const { return forward_; }
     QToolButton* upButton() const { return up_; }
     PlacesBar* placesBar() const { return places_; }
+    PathCompleter* pathCompleter() const { return completer_; }
+
+    // The size to open at, as the user left it last time; by default most of the screen's height.
+    void setRememberedSize(QSize size) { rememberedSize_ = size; }
 
     // Tests read folders and frames through these (to make them slow, or never answer).
     void setFolderReader(FolderLister::Reader reader);
-    void setFrameReader(FrameReader reader);
+    void setPictureReader(PictureFileReader reader);
 
 public slots:
     void accept() override;
@@ -92,6 +99,9 @@ private:
     void layOut();
     void connectParts();
     void showFolder(const QByteArray& folder, bool remember);
+    // Back or Forward: to the last folder of `from`, the one shown saved in `to`.
+    void moveThroughHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& to);
+    void addShortcuts();
     void enter(const QByteArray& folder, bool remember);
     void refresh();
     void takeListing(FolderListing listing);
@@ -116,6 +126,7 @@ private:
 
     LookInBox* lookIn_;
     QToolButton* back_;
+    QToolButton* forward_;
     QToolButton* up_;
     PlacesBar* places_;
     FileListView* list_;
@@ -124,17 +135,23 @@ private:
     QPushButton* openButton_;
     PreviewPane* previewPane_;
     NameBox* nameBox_ = nullptr;
+    PathCompleter* completer_ = nullptr;
 
     QByteArray folder_;
-    std::vector<QByteArray> history_;  // the folders Back returns to, the last one first
+    std::vector<QByteArray> history_;         // the folders Back returns to, the newest last
+    std::vector<QByteArray> forwardHistory_;  // and Forward, after Back
     Request request_ = Request::None;
     bool refreshWanted_ = false;
-    QString typedText_;        // the name box when a typed path was sent to be looked at
-    QByteArray typedPath_;     // that path, as it will be chosen if it is no folder
-    QByteArray fileToSelect_;  // selected once its folder is listed
-    QTimer noticeDelay_;       // "Loading…" only for folders that take a while
+    QString typedText_;          // the name box when a typed path was sent to be looked at
+    QByteArray typedPath_;       // that path, as it will be chosen if it is no folder
+    QByteArray fileToSelect_;    // selected once its folder is listed
+    QByteArray folderToSelect_;  // after Up: the folder left, selected once listed
+    bool keepingSelection_ = false;
+    FramePlacement* placement_ = nullptr;
+    QTimer noticeDelay_;  // "Loading…" only for folders that take a while
     ChosenFiles chosen_;
     bool columnsFitted_ = false;
+    QSize rememberedSize_;
 };
 
 }  // namespace flimbrel

@@ -1,7 +1,9 @@
 #include "ui/dialogs/places_bar.h"
 
+#include <QFile>
 #include <QFileIconProvider>
 #include <QResizeEvent>
+#include <QStandardPaths>
 #include <QStyle>
 
 #include "ui/dialogs/byte_paths.h"
@@ -26,6 +28,16 @@ PlacesBar::PlacesBar(QWidget* parent) : QListWidget(parent)
     if (home != "/") {
         addPlace(style()->standardIcon(QStyle::SP_DirHomeIcon), QString::fromUtf8(lastPart(home)), home);
     }
+    fixedPlaces_ = count();
+    const QByteArray bookmarks =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
+        "/gtk-3.0/bookmarks";
+    jobs_.start<std::vector<FoundPlace>>([bookmarks] { return findPlaces(bookmarks); },
+                                         [this](std::optional<std::vector<FoundPlace>> found) {
+                                             if (found) {
+                                                 addFound(*found);
+                                             }
+                                         });
     connect(this, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
         emit folderPicked(item->data(kFolderRole).toByteArray());
     });
@@ -57,9 +69,21 @@ void PlacesBar::resizeEvent(QResizeEvent* event)
     setGridSize(QSize(viewport()->width(), height));
 }
 
-void PlacesBar::addPlace(const QIcon& icon, const QString& caption, const QByteArray& folder)
+void PlacesBar::addFound(const std::vector<FoundPlace>& places)
 {
-    auto* place = new QListWidgetItem(icon, caption, this);
+    const QFileIconProvider icons;
+    int row = fixedPlaces_;
+    for (const FoundPlace& place : places) {
+        addPlace(
+            icons.icon(place.isDrive ? QAbstractFileIconProvider::Drive : QAbstractFileIconProvider::Folder),
+            place.caption, place.folder, row++);
+    }
+}
+
+void PlacesBar::addPlace(const QIcon& icon, const QString& caption, const QByteArray& folder, int row)
+{
+    auto* place = new QListWidgetItem(icon, caption);
+    insertItem(row < 0 ? count() : row, place);
     place->setData(kFolderRole, folder);
     place->setToolTip(QString::fromUtf8(folder));
 }

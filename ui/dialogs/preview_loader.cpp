@@ -11,7 +11,8 @@ constexpr int kPatienceMs = 500;
 
 }  // namespace
 
-PreviewLoader::PreviewLoader(FrameReader read, std::function<void(PreviewPicture)> loaded, QObject* parent)
+PreviewLoader::PreviewLoader(PictureFileReader read, std::function<void(PreviewPicture)> loaded,
+                             QObject* parent)
     : QObject(parent), read_(std::move(read)), loaded_(std::move(loaded))
 {
     patience_.setSingleShot(true);

@@ -22,9 +22,11 @@ PreviewPane::PreviewPane(QWidget* parent)
     label_->setObjectName("pictureLabel");
     previewButton_->setObjectName("previewButton");
     previewButton_->setToolTip(texts::kPreview);
+    previewButton_->setAccessibleName(texts::kPreview);
     previewButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     previewButton_->setEnabled(false);
     picture_->setObjectName("picturePanel");
+    picture_->setAccessibleName(texts::kPictureLabel);
     picture_->setMinimumSize(160, 160);
     setFixedWidth(200);
 

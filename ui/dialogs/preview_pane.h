@@ -27,6 +27,7 @@ public:
     QString labelText() const;
     QString pictureCaption() const;
     bool previewEnabled() const;
+    QToolButton* previewButton() const { return previewButton_; }
 
 public slots:
     void clear();

@@ -34,7 +34,7 @@ PreviewPicture previewOf(bmp::Frame frame, QSize largest)
     return preview;
 }
 
-PreviewPicture readPreview(const QByteArray& path, QSize largest, const FrameReader& read)
+PreviewPicture readPreview(const QByteArray& path, QSize largest, const PictureFileReader& read)
 {
     struct stat info = {};
     if (path.isEmpty() || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {

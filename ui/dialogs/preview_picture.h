@@ -23,8 +23,8 @@ struct PreviewPicture {
     QImage picture;
 };
 
-// Reads a frame file: bmp::readFrameFile, or a stand-in in tests.
-using FrameReader = std::function<bmp::Frame(const std::string& path)>;
+// Reads a picture file for the preview: bmp::readFrameFile, or a stand-in in tests.
+using PictureFileReader = std::function<bmp::Frame(const std::string& path)>;
 
 // The preview of a decoded frame. A picture larger than `largest` is shrunk to fit it here,
 // so that the window's thread never scales a huge frame.
@@ -33,6 +33,6 @@ PreviewPicture previewOf(bmp::Frame frame, QSize largest);
 // Reads and decodes the file at `path` for the preview: only a regular file is read (a FIFO or
 // a device would block or be consumed), and a file that fails to read or decode shows nothing.
 // Blocks for as long as the storage takes: call it on a thread of its own.
-PreviewPicture readPreview(const QByteArray& path, QSize largest, const FrameReader& read);
+PreviewPicture readPreview(const QByteArray& path, QSize largest, const PictureFileReader& read);
 
 }  // namespace flimbrel

@@ -49,6 +49,7 @@ struct ReadingLane::Shared {
     std::deque<std::shared_ptr<Worker>> workers;  // the newest serves the queue
     int running = 0;                              // threads not yet ended
     bool stopping = false;
+    std::chrono::milliseconds stuckAfter{ReadingLane::kStuckAfterMs};
 
     // The thread of `me`: runs jobs until stopped or retired.
     void serve(const std::shared_ptr<Worker>& me)
@@ -98,9 +99,12 @@ void startWorker(const std::shared_ptr<ReadingLane::Shared>& shared)
 
 }  // namespace
 
-ReadingLane::ReadingLane() : shared_(std::make_shared<Shared>())
+ReadingLane::ReadingLane() : ReadingLane(std::chrono::milliseconds(kStuckAfterMs)) {}
+
+ReadingLane::ReadingLane(std::chrono::milliseconds stuckAfter) : shared_(std::make_shared<Shared>())
 {
     const std::lock_guard guard(shared_->lock);
+    shared_->stuckAfter = stuckAfter;
     startWorker(shared_);
 }
 
@@ -164,8 +168,7 @@ void ReadingLane::post(Job job)
     }
     shared_->jobs.push_back(std::move(job));
     const std::shared_ptr<Worker> current = shared_->workers.back();
-    const bool stuck =
-        current->busy && SteadyClock::now() - current->busySince > std::chrono::milliseconds(kStuckAfterMs);
+    const bool stuck = current->busy && SteadyClock::now() - current->busySince > shared_->stuckAfter;
     if (stuck && shared_->running < kMostThreads) {
         startWorker(shared_);  // first: if it is refused, the stuck one still holds the queue
         current->retired = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     static constexpr int kMostThreads = 4;
 
     ReadingLane();
+    // A lane that leaves its running job to its thread once that job has run for `stuckAfter`
+    // when the next is posted (zero: whenever newer work comes while it runs).
+    explicit ReadingLane(std::chrono::milliseconds stuckAfter);
     ~ReadingLane();
     ReadingLane(const ReadingLane&) = delete;
     ReadingLane& operator=(const ReadingLane&) = delete;
