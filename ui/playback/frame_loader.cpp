@@ -64,7 +64,7 @@ void FrameLoader::takeOpened()
         const bool clearsOnFailure = awaited_.front().clearsOnFailure;
         awaited_.pop_front();
         std::exception_ptr failure = outcome->failure;
-        if (!failure)
+        if (!failure && outcome->file)  // without a failure the file was opened
             failure = accept(std::move(*outcome->file), outcome->path);
         if (failure) {
             if (clearsOnFailure)
