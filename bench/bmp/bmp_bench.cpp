@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,10 +126,14 @@ int main(int argc, char** argv)
     if (mode == "compare" || mode == "alternating") {
         const int rounds = argc > 2 ? std::atoi(argv[2]) : 41;
         if (rounds < 1) {
-            std::fprintf(stderr, "usage: bmp_bench [compare|alternating [ROUNDS]] [benchmark options]\n");
+            std::fprintf(stderr,
+                         "usage: bmp_bench compare [ROUNDS [VARIANT...]] | alternating [ROUNDS] | "
+                         "[benchmark options]\n");
             return 2;
         }
-        return mode == "compare" ? runComparison(rounds) : runAlternatingSizes(rounds);
+        return mode == "compare"
+                   ? runComparison(rounds, std::vector<std::string>(argv + std::min(argc, 3), argv + argc))
+                   : runAlternatingSizes(rounds);
     }
     static const std::vector<BenchFile> files = makeBenchFiles();
     for (const BenchFile& file : files) {

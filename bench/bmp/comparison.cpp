@@ -242,7 +242,10 @@ bool compareAt(int width, int height, int rounds, bool fromFile, const std::vect
     }
     for (int round = 0; round < rounds; ++round) {
         for (const Input& input : inputs) {
-            for (const auto& d : decoders) {
+            // Each takes its turn first: the one after another finds the file's bytes in the
+            // cache, which it did not read itself.
+            for (std::size_t turn = 0; turn < decoders.size(); ++turn) {
+                const auto& d = decoders[(turn + static_cast<std::size_t>(round)) % decoders.size()];
                 auto found = times[input.file->variant].find(d->name());
                 if (found == times[input.file->variant].end())
                     continue;
@@ -261,7 +264,7 @@ bool compareAt(int width, int height, int rounds, bool fromFile, const std::vect
 
 }  // namespace
 
-int runComparison(int rounds)
+int runComparison(int rounds, const std::vector<std::string>& variants)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("flimbrel-bmp-bench-" + std::to_string(::getpid()));
@@ -271,6 +274,9 @@ int runComparison(int rounds)
         const std::vector<BenchFile> files = makeBenchFiles(width, height);
         std::vector<Input> inputs;
         for (const BenchFile& file : files) {
+            if (!variants.empty() &&
+                std::find(variants.begin(), variants.end(), file.variant) == variants.end())
+                continue;
             const std::string path = (folder / (file.variant + ".bmp")).string();
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(file.bytes.data()),
