@@ -7,7 +7,6 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
