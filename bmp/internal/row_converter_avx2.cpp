@@ -5,10 +5,16 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#include <cstdint>
+
 #define FLIMBREL_AVX2 __attribute__((target("avx2")))
 
 namespace flimbrel::bmp::avx2 {
 namespace {
+
+// Bottom-up 24-bit frames of this many bytes or more are written past the cache (see
+// bgr24Streaming).
+constexpr std::uint64_t streamedFrom = std::uint64_t{24} << 20;
 
 // Each converter runs whole vectors while the source bytes they load are all inside the
 // `count` pixels (the row may be the last thing in a file cut short), then hands the
@@ -68,6 +74,36 @@ FLIMBREL_AVX2 void bgr24(const std::uint8_t* src, std::uint32_t* dst, int count,
         storeu(dst + x, bgr24Eight(src + 3 * x, src + 3 * x + 8, endShuffle, opaque));
     if (x < count)
         storeu(dst + count - 8, bgr24Eight(src + 3 * count - 24, src + 3 * count - 16, endShuffle, opaque));
+}
+
+// Bottom-up frames too big to stay in the cache (3840 × 2160 is 32 MiB): their rows are
+// written from the frame's end back to its start, and stores that bypass the cache spare
+// reading each line of the frame before writing it (30% less time here). Top-down frames,
+// written forwards, went slower so; and a smaller frame is better left in the cache, where the
+// window reads it next: it was twice as slow to decode from a cached file so.
+FLIMBREL_AVX2 void bgr24Streaming(const std::uint8_t* src, std::uint32_t* dst, int count,
+                                  const PixelFormat& format)
+{
+    // Such stores need 32-byte aligned addresses: the pixels before the first go as usual.
+    const auto head = static_cast<int>((32 - reinterpret_cast<std::uintptr_t>(dst) % 32) % 32 / 4);
+    if (count < head + 18) {
+        bgr24(src, dst, count, format);
+        return;
+    }
+    bgr24(src, dst, head, format);
+    const __m256i shuffle = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int x = head;
+    for (; x + 18 <= count; x += 16) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x),
+                            bgr24Eight(src + 3 * x, src + 3 * x + 12, shuffle, opaque));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x + 8),
+                            bgr24Eight(src + 3 * x + 24, src + 3 * x + 36, shuffle, opaque));
+    }
+    // The row is complete in memory before another thread may read it.
+    _mm_sfence();
+    bgr24(src + 3 * x, dst + x, count - x, format);
 }
 
 // Each stored bit picks one of the two palette entries, eight pixels a byte.
@@ -151,6 +187,13 @@ FLIMBREL_AVX2 void masked16(const std::uint8_t* src, std::uint32_t* dst, int cou
     portable::masked16(src + 2 * x, dst + x, count - x, format);
 }
 
+bool writesPastTheCache(const ImageHeader& header)
+{
+    const std::uint64_t bytes = std::uint64_t{4} * static_cast<std::uint64_t>(header.width) *
+                                static_cast<std::uint64_t>(header.height);
+    return !header.topDown && bytes >= streamedFrom;
+}
+
 }  // namespace
 
 RowConverter converterFor(const ImageHeader& header)
@@ -163,7 +206,7 @@ RowConverter converterFor(const ImageHeader& header)
         case 16:
             return fitsSixteenBitLanes(header.masks) ? masked16 : nullptr;
         case 24:
-            return bgr24;
+            return writesPastTheCache(header) ? bgr24Streaming : bgr24;
         case 32:
             return isPlainBgrx(header.masks) ? bgrx32 : nullptr;
         default:
