@@ -75,6 +75,7 @@ private:
     Frame frame_;
 };
 
+#ifdef FLIMBREL_BENCH_WUFFS
 // Reads a whole file into `into`, whose memory is kept from one call to the next.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into)
 {
@@ -91,7 +92,6 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into)
     return done;
 }
 
-#ifdef FLIMBREL_BENCH_WUFFS
 class WuffsContender final : public Contender {
 public:
     const char* name() const override { return "wuffs"; }
