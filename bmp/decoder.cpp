@@ -28,21 +28,29 @@ constexpr std::size_t bufferSize = std::size_t{256} << 10;
 constexpr int bandCount = 16;
 
 // A sliding view of the pixel data, refilled from the source as the rows move on. It never
-// reads past `end`, the end of the image.
+// reads past `end`, the end of the image. Bytes already in memory are looked at where they are:
+// copying them through the buffer first cost a third of decoding a 24-bit frame.
 class DataWindow {
 public:
     // The buffer is never zeroed: only bytes read into it are ever looked at, and zeroing one
     // for every band of a large frame showed as 5% of playing it.
     DataWindow(ByteSource& source, std::uint64_t end)
-        : source_(source), end_(end), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize))
+        : source_(source),
+          end_(end),
+          inMemory_(!source.view(0, 1).empty()),
+          buffer_(inMemory_ ? nullptr : std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize))
     {
     }
 
     // The bytes [offset, offset + count), count <= bufferSize; fewer where the data ends.
     std::span<const std::uint8_t> get(std::uint64_t offset, std::size_t count)
     {
+        if (offset >= end_)
+            return {};
+        if (inMemory_)
+            return source_.view(offset, std::min<std::uint64_t>(count, end_ - offset));
         const bool inside = offset >= start_ && offset + count <= start_ + size_;
-        if (!inside && !ended_ && offset < end_) {
+        if (!inside && !ended_) {
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, end_ - offset));
             start_ = offset;
             size_ = source_.readAt(offset, std::span(buffer_.get(), want));
@@ -57,6 +65,7 @@ public:
 private:
     ByteSource& source_;
     std::uint64_t end_;
+    bool inMemory_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::uint64_t start_ = 0;
     std::size_t size_ = 0;
@@ -184,18 +193,35 @@ bool cancelled(const CancelFlag* cancel)
     return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// Fresh zeroed pages cost nothing until written, the spare costs a clear of every row it
+// does not get: fresh ones for a file that holds less than half the frame's rows.
+// Run-length data may describe any number of rows; it takes the spare when it fits.
+bool takesSpare(const ImageHeader& header, std::uint64_t sizeHint)
+{
+    if (runLength(header) || sizeHint >= rowsEnd(header))
+        return true;
+    const std::uint64_t held = sizeHint > header.pixelOffset ? sizeHint - header.pixelOffset : 0;
+    return held / header.rowStride * 2 >= static_cast<std::uint64_t>(header.height);
+}
+
+std::size_t pixelCount(const ImageHeader& header)
+{
+    return static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+}
+
+}  // namespace
+
 PixelAllocation reservePixels(const ImageHeader& header, std::uint64_t sizeHint)
 {
-    // Fresh zeroed pages cost nothing until written, the spare costs a clear of every row it
-    // does not get: fresh ones for a file that holds less than half the frame's rows.
-    // Run-length data may describe any number of rows; it takes the spare when it fits.
-    bool preferFresh = false;
-    if (!runLength(header) && sizeHint < rowsEnd(header)) {
-        const std::uint64_t held = sizeHint > header.pixelOffset ? sizeHint - header.pixelOffset : 0;
-        preferFresh = held / header.rowStride * 2 < static_cast<std::uint64_t>(header.height);
-    }
-    return allocatePixels(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height),
-                          preferFresh);
+    return allocatePixels(pixelCount(header), !takesSpare(header, sizeHint));
+}
+
+void prepareMemory(const ImageHeader& header, std::uint64_t sizeHint)
+{
+    if (takesSpare(header, sizeHint))
+        prepareSpare(pixelCount(header));
 }
 
 void decodePixels(ByteSource& source, const ImageHeader& header, PixelAllocation& memory, ConverterLevel most,

@@ -30,8 +30,13 @@ FrameFile FrameFile::open(const std::string& path)
     if (source.reaches(1)) {
         const ImageHeader header = readHeader(source);
         // Nothing to show: the same as an empty picture.
-        if (header.width > 0 && header.height > 0)
+        if (header.width > 0 && header.height > 0) {
             opened->header = header;
+            // Files are opened ahead of their frames, off the window's thread: a frame of a
+            // size no memory serves yet has its pages brought in here rather than while it is
+            // decoded.
+            prepareMemory(header, opened->sizeHint);
+        }
     }
     return FrameFile(std::move(opened));
 }

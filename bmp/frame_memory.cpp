@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -26,8 +28,39 @@ struct alignas(16) Block {
 // Below this, frames come from the heap: there are no page faults worth saving.
 constexpr std::size_t mappedFrom = std::size_t{256} << 10;
 
+// From hugePage on, a frame is mapped in whole huge pages (mapPages offers them where the
+// system has them): a fresh 1920 × 1080 frame then faults 4 times instead of 2,026 (each fault
+// some 12 to 25 µs on a virtual machine, the zeroing apart). The part of the last one past the
+// frame costs nothing until touched, which nothing does.
+
+// A spare up to this many times a frame's size serves it: frames that alternate between
+// 1920 × 1080 and 3840 × 2160 then share the larger memory instead of mapping fresh memory for
+// every change of size. It holds a smaller frame's rows at the start.
+constexpr std::size_t largerSpareServes = 4;
+
+// Prepared ahead (prepareSpare) only up to this size: beyond it, the memory a player holds
+// (the frame shown, the next one, the spare) matters more than the faults.
+constexpr std::size_t preparedUpTo = std::size_t{64} << 20;
+
 std::mutex spareLock;
 Block* spare = nullptr;
+// How many mapped frames of each size exist, the spare among them: whether a frame of a size
+// has memory that will come back for it.
+std::map<std::size_t, int> mappedSizes;
+bool preparing = false;
+
+bool serves(std::size_t available, std::size_t bytes)
+{
+    return available >= bytes && available / largerSpareServes <= bytes;
+}
+
+void forgetMapped(std::size_t bytes) noexcept
+{
+    const std::lock_guard lock(spareLock);
+    const auto found = mappedSizes.find(bytes);
+    if (found != mappedSizes.end() && --found->second == 0)
+        mappedSizes.erase(found);
+}
 
 // Giving back a big frame's pages takes the kernel a while (about 50 ms a GiB here): that is
 // done on a thread of its own, never on the caller's, which may be the window's.
@@ -36,6 +69,7 @@ constexpr std::size_t unmappedElsewhereFrom = std::size_t{64} << 20;
 void unmap(Block* block) noexcept
 {
     const std::size_t bytes = block->bytes;
+    forgetMapped(bytes);
     if (bytes >= unmappedElsewhereFrom) {
         try {
             std::thread([block, bytes] { unmapPages(block, bytes); }).detach();
@@ -55,6 +89,26 @@ Block* takeSpare()
 {
     const std::lock_guard lock(spareLock);
     return std::exchange(spare, nullptr);
+}
+
+std::size_t mappedBytes(std::size_t bytes)
+{
+    return bytes >= hugePage ? (bytes + hugePage - 1) / hugePage * hugePage : bytes;
+}
+
+// Fresh memory of `bytes` for a frame, counted among the mapped ones.
+Block* mapBlock(std::size_t bytes, bool written)
+{
+    {
+        const std::lock_guard lock(spareLock);
+        ++mappedSizes[bytes];
+    }
+    void* memory = mapPages(bytes);
+    if (memory == nullptr) {
+        forgetMapped(bytes);
+        throw outOfMemory();
+    }
+    return new (memory) Block{bytes, true, true, written};
 }
 
 }  // namespace
@@ -86,7 +140,7 @@ void releasePixels(void* pixels) noexcept
 
 PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
 {
-    const std::size_t bytes = sizeof(Block) + count * sizeof(std::uint32_t);
+    std::size_t bytes = sizeof(Block) + count * sizeof(std::uint32_t);
     if (bytes < mappedFrom) {
         void* memory = std::calloc(1, bytes);
         if (memory == nullptr)
@@ -94,17 +148,41 @@ PixelAllocation allocatePixels(std::size_t count, bool preferFresh)
         Block* block = new (memory) Block{bytes, false, false, false};
         return {Pixels(pixelsOf(block)), true};
     }
+    bytes = mappedBytes(bytes);
     if (Block* reused = takeSpare()) {
-        if (reused->bytes == bytes && !preferFresh)
+        if (serves(reused->bytes, bytes) && !preferFresh)
             return {Pixels(pixelsOf(reused)), false};
         // Not of use here: give it back to the system before asking for more.
         unmap(reused);
     }
-    void* memory = mapPages(bytes);
-    if (memory == nullptr)
-        throw outOfMemory();
-    Block* block = new (memory) Block{bytes, true, true, false};
-    return {Pixels(pixelsOf(block)), true};
+    return {Pixels(pixelsOf(mapBlock(bytes, false))), true};
+}
+
+void prepareSpare(std::size_t count) noexcept
+{
+    const std::size_t bytes = mappedBytes(sizeof(Block) + count * sizeof(std::uint32_t));
+    if (bytes < mappedFrom || bytes > preparedUpTo)
+        return;
+    {
+        const std::lock_guard lock(spareLock);
+        const auto larger = mappedSizes.lower_bound(bytes);
+        if (preparing || (larger != mappedSizes.end() && serves(larger->first, bytes)))
+            return;
+        preparing = true;
+    }
+    try {
+        Block* block = mapBlock(bytes, true);
+        // A write to every small page brings it in; where huge pages came, one in 512 faults.
+        constexpr std::size_t page = 4096;
+        auto* start = reinterpret_cast<volatile std::byte*>(block);
+        for (std::size_t at = page; at < bytes; at += page)
+            start[at] = std::byte{0};
+        releasePixels(pixelsOf(block));
+    } catch (...) {
+        // No memory to be had now: the frame asks again when it comes.
+    }
+    const std::lock_guard lock(spareLock);
+    preparing = false;
 }
 
 void neverReuse(const Pixels& pixels) noexcept

@@ -20,20 +20,20 @@ private:
 };
 
 // 0xRRGGBB: a diagonal colour gradient with a little noise in every channel.
-std::vector<std::uint32_t> photo()
+std::vector<std::uint32_t> photo(int width, int height)
 {
     std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(frameWidth) * frameHeight);
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     Noise noise;
-    for (int y = 0; y < frameHeight; ++y) {
-        for (int x = 0; x < frameWidth; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const auto channel = [&](int base) {
                 return static_cast<std::uint32_t>(
                     std::clamp(base + static_cast<int>(noise.next() % 9) - 4, 0, 255));
             };
-            const std::uint32_t r = channel(x * 255 / frameWidth);
-            const std::uint32_t g = channel(y * 255 / frameHeight);
-            const std::uint32_t b = channel((x + y) * 255 / (frameWidth + frameHeight));
+            const std::uint32_t r = channel(x * 255 / width);
+            const std::uint32_t g = channel(y * 255 / height);
+            const std::uint32_t b = channel((x + y) * 255 / (width + height));
             pixels.push_back(r << 16 | g << 8 | b);
         }
     }
@@ -64,11 +64,11 @@ std::vector<std::uint32_t> greyRamp(int bits)
     return palette;
 }
 
-BmpLayout layoutOf(int bits, Storage storage)
+BmpLayout layoutOf(int width, int height, int bits, Storage storage)
 {
     BmpLayout layout;
-    layout.width = frameWidth;
-    layout.height = frameHeight;
+    layout.width = width;
+    layout.height = height;
     layout.bitsPerPixel = bits;
     layout.storage = storage;
     if (bits <= 8)
@@ -78,25 +78,34 @@ BmpLayout layoutOf(int bits, Storage storage)
 
 }  // namespace
 
-std::vector<BenchFile> makeBenchFiles()
+std::vector<BenchFile> makeBenchFiles(int width, int height)
 {
-    const auto rgb = photo();
+    const auto rgb = photo(width, height);
+    const auto layout = [&](int bits, Storage storage) { return layoutOf(width, height, bits, storage); };
     std::vector<std::uint32_t> rgb565;
     for (const std::uint32_t c : rgb)
         rgb565.push_back((c >> 8 & 0xf800) | (c >> 5 & 0x07e0) | (c >> 3 & 0x001f));
-    BmpLayout fields16 = layoutOf(16, Storage::BitFields);
+    BmpLayout fields16 = layout(16, Storage::BitFields);
     fields16.masks = {0xf800, 0x07e0, 0x001f};
+    BmpLayout topDown = layout(24, Storage::Plain);
+    topDown.topDown = true;
 
     std::vector<BenchFile> files;
-    files.push_back({"rgb24", writeBmp(layoutOf(24, Storage::Plain), rgb)});
-    files.push_back({"rgb32", writeBmp(layoutOf(32, Storage::Plain), rgb)});
+    files.push_back({"rgb24", writeBmp(layout(24, Storage::Plain), rgb)});
+    files.push_back({"rgb24td", writeBmp(topDown, rgb)});
+    files.push_back({"rgb32", writeBmp(layout(32, Storage::Plain), rgb)});
     files.push_back({"rgb16", writeBmp(fields16, rgb565)});
-    files.push_back({"pal8", writeBmp(layoutOf(8, Storage::Plain), indices(rgb, 8))});
-    files.push_back({"pal4", writeBmp(layoutOf(4, Storage::Plain), indices(rgb, 4))});
-    files.push_back({"pal1", writeBmp(layoutOf(1, Storage::Plain), indices(rgb, 1))});
-    files.push_back({"pal8rle", writeBmp(layoutOf(8, Storage::RunLength), indices(rgb, 8))});
-    files.push_back({"pal4rle", writeBmp(layoutOf(4, Storage::RunLength), indices(rgb, 4))});
+    files.push_back({"pal8", writeBmp(layout(8, Storage::Plain), indices(rgb, 8))});
+    files.push_back({"pal4", writeBmp(layout(4, Storage::Plain), indices(rgb, 4))});
+    files.push_back({"pal1", writeBmp(layout(1, Storage::Plain), indices(rgb, 1))});
+    files.push_back({"pal8rle", writeBmp(layout(8, Storage::RunLength), indices(rgb, 8))});
+    files.push_back({"pal4rle", writeBmp(layout(4, Storage::RunLength), indices(rgb, 4))});
     return files;
+}
+
+std::vector<std::uint8_t> makeRgb24File(int width, int height)
+{
+    return writeBmp(layoutOf(width, height, 24, Storage::Plain), photo(width, height));
 }
 
 }  // namespace flimbrel::bmp::bench

@@ -1,18 +1,28 @@
 // Decode/<variant>/<decoder>: 1920 × 1080 photo-like frames decoded from memory by our
-// decoder, Qt's (converted to Format_RGB32, which a display needs) and stb_image's, and
-// Decode/<variant>/floor: allocating and copying a finished frame, the least any decoder does.
+// decoder, Wuffs' (when the build has it), Qt's (converted to Format_RGB32, which a display
+// needs) and stb_image's, and Decode/<variant>/floor: allocating and copying a finished frame,
+// the least any decoder does. `bmp_bench compare` and `bmp_bench alternating` measure
+// otherwise: see comparison.h.
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench_frames.h"
 #include "bmp/decoder.h"
+#include "comparison.h"
 
 #ifdef FLIMBREL_BENCH_QT
 #include <QImage>
+#endif
+#ifdef FLIMBREL_BENCH_WUFFS
+#include "wuffs_reference.h"
 #endif
 
 namespace flimbrel::bmp::bench {
@@ -33,6 +43,24 @@ void decodeFlimbrel(benchmark::State& state, const BenchFile& file)
     }
     setBytes(state, file);
 }
+
+#ifdef FLIMBREL_BENCH_WUFFS
+void decodeWuffs(benchmark::State& state, const BenchFile& file)
+{
+    WuffsReference wuffs;
+    std::vector<std::uint32_t> pixels;
+    for (auto _ : state) {
+        const std::string error = wuffs.decode(file.bytes, pixels);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, file);
+}
+#endif
 
 #ifdef FLIMBREL_BENCH_QT
 void decodeQt(benchmark::State& state, const BenchFile& file)
@@ -93,11 +121,28 @@ void copyFloor(benchmark::State& state, const BenchFile& file)
 int main(int argc, char** argv)
 {
     using namespace flimbrel::bmp::bench;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "compare" || mode == "alternating") {
+        const int rounds = argc > 2 ? std::atoi(argv[2]) : 41;
+        if (rounds < 1) {
+            std::fprintf(stderr,
+                         "usage: bmp_bench compare [ROUNDS [VARIANT...]] | alternating [ROUNDS] | "
+                         "[benchmark options]\n");
+            return 2;
+        }
+        return mode == "compare"
+                   ? runComparison(rounds, std::vector<std::string>(argv + std::min(argc, 3), argv + argc))
+                   : runAlternatingSizes(rounds);
+    }
     static const std::vector<BenchFile> files = makeBenchFiles();
     for (const BenchFile& file : files) {
         const std::string prefix = "Decode/" + file.variant + "/";
         benchmark::RegisterBenchmark((prefix + "flimbrel").c_str(), decodeFlimbrel, file)
             ->Unit(benchmark::kMicrosecond);
+#ifdef FLIMBREL_BENCH_WUFFS
+        benchmark::RegisterBenchmark((prefix + "wuffs").c_str(), decodeWuffs, file)
+            ->Unit(benchmark::kMicrosecond);
+#endif
 #ifdef FLIMBREL_BENCH_QT
         benchmark::RegisterBenchmark((prefix + "qt").c_str(), decodeQt, file)->Unit(benchmark::kMicrosecond);
 #endif

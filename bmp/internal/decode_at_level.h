@@ -29,6 +29,10 @@ Frame decodeFrom(ByteSource& source, ConverterLevel most, std::size_t splitFrom 
 // or fresh zeroed pages for a file that holds too few of its rows to be worth clearing after.
 PixelAllocation reservePixels(const ImageHeader& header, std::uint64_t sizeHint);
 
+// Readies the memory reservePixels will take, faulting its pages in on the calling thread,
+// where no frame memory that would serve it exists: for a thread ahead of the frame.
+void prepareMemory(const ImageHeader& header, std::uint64_t sizeHint);
+
 // Reads and converts the pixel data into the reserved memory; rows the data does not reach
 // are zero. Stops early, leaving the frame unfinished, once `cancel` is set.
 void decodePixels(ByteSource& source, const ImageHeader& header, PixelAllocation& memory, ConverterLevel most,

@@ -14,7 +14,10 @@ ImageHeader headerOf(const VectorImage& image)
     layout.masks = image.masks;
     if (image.bitsPerPixel <= 8)
         layout.palette = samplePalette(1 << image.bitsPerPixel);
-    return readHeader(writeBmp(layout, std::vector<std::uint32_t>{0}));
+    ImageHeader header = readHeader(writeBmp(layout, std::vector<std::uint32_t>{0}));
+    if (image.bigFrame)
+        header.width = header.height = 4096;
+    return header;
 }
 
 }  // namespace flimbrel::bmp::test

@@ -52,7 +52,8 @@ struct VectorImage {
     int bitsPerPixel;
     Storage storage;
     std::array<std::uint32_t, 3> masks;
-    bool hasSsse3;  // SSSE3 has no gather, so 8-bit rows stay plain there
+    bool hasSsse3;          // SSSE3 has no 8-bit converter
+    bool bigFrame = false;  // bottom-up and too big for the cache: AVX2 writes past it
 };
 
 inline const VectorImage vectorImages[] = {
@@ -62,10 +63,11 @@ inline const VectorImage vectorImages[] = {
     {"5-6-5", 16, Storage::BitFields, {0xf800, 0x07e0, 0x001f}, true},
     {"4-4-4", 16, Storage::BitFields, {0x0f00, 0x00f0, 0x000f}, true},
     {"24 bits", 24, Storage::Plain, {}, true},
+    {"24 bits, 4096 x 4096", 24, Storage::Plain, {}, true, true},
     {"32 bits", 32, Storage::Plain, {}, true},
 };
 
-// The header the decoder reads for a 1 × 1 file of that kind.
+// The header the decoder reads for a 1 × 1 file of that kind (4096 × 4096 for a big frame).
 ImageHeader headerOf(const VectorImage& image);
 
 }  // namespace flimbrel::bmp::test

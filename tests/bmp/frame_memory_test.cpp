@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "bmp/decoder.h"
+#include "bmp/frame_file.h"
 #include "bmp/frame_memory.h"
 #include "bmp/internal/pixel_allocation.h"
 #include "bmp_test_support.h"
@@ -61,6 +62,67 @@ TEST(FrameMemory, FrameWithMissingRowsGetsZeroedMemory)
     const Frame cut = decode(prefix(full, 54 + 3 * 512 * 10));
     EXPECT_EQ(cut.pixels[0], 0u);
     EXPECT_NE(cut.pixels[511 * 512], 0u);
+}
+
+// A frame that takes a larger frame's spare reads exactly as it would from fresh memory: rows
+// the file does not hold, and run-length pixels it skips, show nothing of the larger picture.
+TEST(FrameMemory, SmallerFrameInALargerSpareReadsAsFromFreshMemory)
+{
+    const Bytes large = fullFrame(1024, 768, 1);  // 3 MiB
+    BmpLayout runLength;
+    runLength.width = 800;
+    runLength.height = 600;
+    runLength.bitsPerPixel = 8;
+    runLength.storage = Storage::RunLength;
+    runLength.palette = samplePalette(256);
+    runLength.skippedIndex = 3;
+    const Bytes full = fullFrame(800, 600, 2);  // 1.8 MiB
+    const struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"24 bits", full},
+        {"cut short after 400 of 600 rows", prefix(full, 54 + std::size_t{3} * 800 * 400)},
+        {"run-length, pixels skipped", writeBmp(runLength, sampleValues(800, 600, 16, 3))},
+    };
+    for (const Case& c : cases) {
+        dropSpare();
+        const auto fresh = framePixels(decode(c.file));
+        dropSpare();
+        Frame big = decode(large);
+        const std::uint32_t* larger = big.pixels.get();
+        big = {};  // the larger frame's memory, every pixel written, is the spare
+        const Frame small = decode(c.file);
+        EXPECT_EQ(small.pixels.get(), larger) << c.name;
+        EXPECT_EQ(firstDifference(framePixels(small), fresh, 800), "") << c.name;
+    }
+}
+
+// The kernel gives huge pages only to aligned 2 MiB ranges of a mapping.
+TEST(FrameMemory, BigFreshFrameStartsAtAHugePageBoundary)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows maps frames without huge pages";
+#endif
+    const Pixels pixels = allocatePixels(std::size_t{1920} * 1080, true).pixels;
+    EXPECT_LT(reinterpret_cast<std::uintptr_t>(pixels.get()) % (std::size_t{2} << 20), 64u);
+}
+
+class FrameMemoryFromFiles : public TempFolderTest {};
+
+// The first frame of a list has no memory to reuse: opening its file ahead brings the pages
+// in, so decoding it, when it is due, faults none of them (fresh, it would fault 2,026 small
+// pages, or 4 huge ones).
+TEST_F(FrameMemoryFromFiles, FileOpenedAheadHasItsMemoryReady)
+{
+    const std::string path = write("first.bmp", fullFrame(1920, 1080, 1));
+    readFrameFile(path);  // the read buffer's memory, as a player has it after its first frame
+    dropSpare();
+    FrameFile file = FrameFile::open(path);
+    const long before = minorFaults();
+    const Frame frame = file.decode();
+    EXPECT_LT(minorFaults() - before, 4);
+    EXPECT_EQ(frame.width, 1920);
 }
 
 // A big frame goes back to the system on a thread of its own, a piece at a time: every piece,

@@ -13,6 +13,9 @@ namespace flimbrel::bmp::test {
 // The process's memory that is in RAM now.
 std::size_t residentBytes();
 
+// Page faults the process has taken that the system served from memory, not from a disk.
+long minorFaults();
+
 // Whether any page of [start, start + bytes) still belongs to the process.
 bool anyPageMapped(std::uintptr_t start, std::size_t bytes);
 

@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ std::size_t residentBytes()
     std::size_t resident = 0;
     statm >> pages >> resident;
     return resident * pageSize();
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 // mincore fails with ENOMEM on a range with a hole, so each page is asked alone.

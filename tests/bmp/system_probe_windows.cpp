@@ -16,6 +16,16 @@ std::size_t residentBytes()
                                                                                      : 0;
 }
 
+// Windows counts every page fault together, soft and hard.
+long minorFaults()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)
+               ? static_cast<long>(counters.PageFaultCount)
+               : 0;
+}
+
 bool anyPageMapped(std::uintptr_t start, std::size_t bytes)
 {
     MEMORY_BASIC_INFORMATION region = {};
