@@ -35,7 +35,7 @@ FrameFile FrameFile::open(const std::string& path)
             // Files are opened ahead of their frames, off the window's thread: a frame of a
             // size no memory serves yet has its pages brought in here rather than while it is
             // decoded.
-            prepareMemory(header, opened->sizeHint);
+            prepareMemory(header, opened->file.size());
         }
     }
     return FrameFile(std::move(opened));
