@@ -19,13 +19,14 @@ using SteadyClock = std::chrono::steady_clock;
 
 std::atomic<int> leftBehindRunning{0};
 
-// A lane's thread gives way to the window's: on a machine of two cores busy with reading and
+// A lane's thread gives way to the window's (a little: more, and a frame's open waits behind
+// whatever else runs, which shows as uneven frames): on a machine of two cores busy with reading and
 // converting, the window's thread would otherwise wait its turn for the processor, and every
 // repaint and command with it. Threads it starts (the decoder's band helper) inherit this.
 // Named, so that a stuck one is told apart in a debugger or `top -H`.
 void becomeReaderThread() noexcept
 {
-    constexpr int kGiveWay = 10;
+    constexpr int kGiveWay = 4;
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kGiveWay);
     ::pthread_setname_np(::pthread_self(), "flimbrel-read");
 }
