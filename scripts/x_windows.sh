@@ -82,3 +82,13 @@ escape_ends_it() {
   echo "Esc ended the program in $(( ($(date +%s%N) - start) / 1000000 )) ms, status $status"
   return "$status"
 }
+
+# The outermost window holding the given one: the window manager's frame, if it has one.
+outer_window_of() {
+  local id=$1 root parent
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ { print $4 }') && [ "$parent" != "$root" ]; do
+    id=$parent
+  done
+  echo "$id"
+}

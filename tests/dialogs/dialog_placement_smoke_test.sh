@@ -7,19 +7,13 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/x_windows.sh"
 program=$(realpath "$1")
 in_private_x_server 90 "$0" "$program"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
 work=$(mktemp -d)
 trap 'kill ${pid:-} ${wm:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config
 
 # Prints W H X Y of the outermost window holding the given one: the window manager's frame.
 outer_geometry_of() {
-  local id=$1 root parent
-  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
-  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ { print $4 }') && [ "$parent" != "$root" ]; do
-    id=$parent
-  done
-  xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+  xwininfo -id "$(outer_window_of "$1")" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { print w, h, x, y }'
 }
 

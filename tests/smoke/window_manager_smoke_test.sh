@@ -14,16 +14,6 @@ geometry_of() {
     /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { printf "%sx%s+%s+%s\n", w, h, x, y }'
 }
 
-# The outermost window holding the program's window: the window manager's frame, if any.
-outer_window_of() {
-  local id=$1 root parent
-  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
-  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ { print $4 }') && [ "$parent" != "$root" ]; do
-    id=$parent
-  done
-  echo "$id"
-}
-
 # Starts the program, prints its window's outer geometry once it has settled, ends it.
 outer_geometry() {
   QT_QPA_PLATFORM=xcb "$program" &
