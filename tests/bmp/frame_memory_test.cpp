@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "bmp/decoder.h"
@@ -115,6 +116,8 @@ class FrameMemoryFromFiles : public TempFolderTest {};
 // pages, or 4 huge ones).
 TEST_F(FrameMemoryFromFiles, FileOpenedAheadHasItsMemoryReady)
 {
+    if (const std::string why = whyFaultsAreNotTheProgramsOwn(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string path = write("first.bmp", fullFrame(1920, 1080, 1));
     readFrameFile(path);  // the read buffer's memory, as a player has it after its first frame
     dropSpare();

@@ -16,6 +16,21 @@ std::size_t residentBytes();
 // Page faults the process has taken that the system served from memory, not from a disk.
 long minorFaults();
 
+// Why minorFaults() says nothing of the program's own memory in this build; empty where it
+// does. The address sanitizer faults in shadow pages of its own for every range the program
+// touches.
+inline const char* whyFaultsAreNotTheProgramsOwn()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "the address sanitizer faults in shadow memory of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "the address sanitizer faults in shadow memory of its own";
+#endif
+#endif
+    return "";
+}
+
 // Whether any page of [start, start + bytes) still belongs to the process.
 bool anyPageMapped(std::uintptr_t start, std::size_t bytes);
 
