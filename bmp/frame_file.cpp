@@ -6,6 +6,7 @@
 #include "bmp/internal/decode_at_level.h"
 #include "bmp/internal/header.h"
 #include "bmp/internal/system_file.h"
+#include "bmp/internal/texts.h"
 
 namespace flimbrel::bmp {
 
@@ -78,6 +79,8 @@ Frame FrameFile::decodeSplitFrom(std::size_t splitFrom, const CancelFlag* cancel
     decodePixels(source, header, memory, bestAvailable, splitFrom, cancel);
     return {header.width, header.height, std::move(memory.pixels)};
 }
+
+Exception cannotOpenFile(const std::string& path) { return cannotOpen(path); }
 
 Frame readFrameFile(const std::string& path) { return readFrameFileSplitFrom(path, splitRowsFrom); }
 

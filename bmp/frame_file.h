@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bmp/decoder.h"
+#include "error/exception.h"
 
 namespace flimbrel::bmp {
 
@@ -46,6 +47,9 @@ private:
 
     std::unique_ptr<Opened> opened_;
 };
+
+// The failure of a file that cannot be read: "Cannot open file PATH".
+Exception cannotOpenFile(const std::string& path);
 
 // Opens the file and decodes it in one go.
 Frame readFrameFile(const std::string& path);

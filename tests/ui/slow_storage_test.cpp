@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,13 +29,14 @@ namespace {
 
 constexpr QRgb kColours[] = {0xffd02020, 0xff20c040, 0xff3040e0, 0xffe0c020};
 
-// The fixture's folder made slow: each open and read there takes `word` milliseconds, or
-// hangs while the word is "hang".
+// The fixture's folder, or a folder in it, made slow: each open and read there takes `word`
+// milliseconds, or hangs while the word is "hang".
 class SlowFolder {
 public:
-    explicit SlowFolder(const WindowFixture& window) : control_(controlFolder_.filePath("control"))
+    explicit SlowFolder(const WindowFixture& window, const std::string& subfolder = "")
+        : control_(controlFolder_.filePath("control"))
     {
-        const std::string folder = window.pathOf("");
+        const std::string folder = window.pathOf(subfolder);
         ::setenv("FLIMBREL_SLOW_FOLDER", folder.c_str(), 1);
         ::setenv("FLIMBREL_SLOW_CONTROL", control_.toLocal8Bit().constData(), 1);
     }
@@ -181,6 +186,66 @@ TEST_F(SlowStorage, StorageThatHangsNeverHoldsTheWindow)
     while (ReadingLane::threadsLeftBehind() && released.elapsed() < 5000)
         QThread::msleep(10);
     EXPECT_FALSE(ReadingLane::threadsLeftBehind());
+}
+
+// Files whose storage stopped answering, then good ones, looping fast: the good frames keep
+// coming, each hung file holds one thread and is reported once its read is stuck, and after
+// Reset a new list plays at once.
+TEST_F(SlowStorage, HungFilesHoldUpOnlyThemselves)
+{
+    WindowFixture window;
+    ASSERT_TRUE(QDir(QString::fromStdString(window.pathOf(""))).mkdir(QStringLiteral("hung")));
+    std::vector<std::string> list;
+    for (const char* name : {"hung/1.bmp", "hung/2.bmp", "hung/3.bmp"})
+        list.push_back(window.writeFrame(name, 20, 10, kColours[3]));
+    for (int good = 0; good < 3; ++good)
+        list.push_back(window.writeFrame("good" + std::to_string(good) + ".bmp", 20, 10, kColours[good]));
+    const SlowFolder slow(window, "hung/");
+    slow.set("hang");
+    TForm1& form = window.form();
+    form.loadSelection(list);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.control<QSlider>("TrackBar1")->setValue(2);
+    window.command("Button1");
+
+    auto* image = window.control<FrameDisplay>("Image1");
+    std::vector<QRgb> shown;
+    int mostThreads = 0;
+    QString report;
+    QElapsedTimer playing;
+    playing.start();
+    while (playing.elapsed() < 3000) {
+        runEventLoop(100);
+        mostThreads = std::max(mostThreads, form.frameLoader().readerThreads());
+        if (!image->picture().isNull())
+            shown.push_back(image->picture().pixel(0, 0));
+        if (report.isEmpty())
+            report = closeErrorReport();
+        closeErrorReport();
+    }
+    const std::vector<QRgb> lastSecond(shown.end() - std::min<std::ptrdiff_t>(10, std::ssize(shown)),
+                                       shown.end());
+    EXPECT_GE(std::set<QRgb>(lastSecond.begin(), lastSecond.end()).size(), 2U)
+        << "the good frames stopped changing";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kColours[3]), 0);
+    // One thread per hung file, the one serving the queue, the one converting, and at most
+    // the few the queue took on while the hung reads were not yet taken as stuck.
+    EXPECT_LE(mostThreads, ReadingLane::kMostThreads + 3 + 1);
+    EXPECT_TRUE(report.startsWith(QString::fromStdString("Cannot open file " + window.pathOf("hung/"))))
+        << report.toStdString();
+
+    window.command("Button2");
+    window.command("ResetProgram1");
+    const std::string fresh = window.writeFrame("fresh.bmp", 30, 15, kColours[2]);
+    form.loadSelection({fresh});
+    window.command("Button1");
+    QElapsedTimer started;
+    started.start();
+    while (image->picture().size() != QSize(30, 15) && started.elapsed() < 1000)
+        runEventLoop(10);
+    EXPECT_EQ(image->picture().size(), QSize(30, 15)) << "a new list waited behind the hung reads";
+    window.command("Button2");
+    closeErrorReport();
 }
 
 }  // namespace

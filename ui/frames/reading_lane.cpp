@@ -4,12 +4,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace flimbrel {
 
@@ -43,13 +46,15 @@ struct Worker {
 }  // namespace
 
 struct ReadingLane::Shared {
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable wake;
     std::condition_variable exited;
-    std::deque<Job> jobs;
+    std::map<JobId, Job> jobs;  // by id, which is the order posted
+    JobId lastJob = 0;
     std::deque<std::shared_ptr<Worker>> workers;  // the newest serves the queue
     int running = 0;                              // threads not yet ended
     bool stopping = false;
+    std::chrono::milliseconds patience{ReadingLane::kPatienceMs};
     std::chrono::milliseconds stuckAfter{ReadingLane::kStuckAfterMs};
 
     // The thread of `me`: runs jobs until stopped or retired.
@@ -61,8 +66,8 @@ struct ReadingLane::Shared {
             wake.wait(guard, [&] { return stopping || me->retired || !jobs.empty(); });
             if (stopping || me->retired)
                 break;
-            Job job = std::move(jobs.front());
-            jobs.pop_front();
+            Job job = std::move(jobs.begin()->second);
+            jobs.erase(jobs.begin());
             me->busy = true;
             me->busySince = SteadyClock::now();
             me->cancel->store(false);
@@ -78,6 +83,14 @@ struct ReadingLane::Shared {
         if (me->leftBehind)
             --leftBehindRunning;
         exited.notify_all();
+    }
+
+    // Threads that still count against kMostThreads. Call with the lock held.
+    int notStuck(SteadyClock::time_point now) const
+    {
+        return static_cast<int>(std::count_if(workers.begin(), workers.end(), [&](const auto& worker) {
+            return !(worker->busy && now - worker->busySince >= stuckAfter);
+        }));
     }
 };
 
@@ -98,22 +111,27 @@ void startWorker(const std::shared_ptr<ReadingLane::Shared>& shared)
     ++shared->running;  // the thread cannot end before the lock is let go
 }
 
-}  // namespace
-
-ReadingLane::ReadingLane() : ReadingLane(std::chrono::milliseconds(kStuckAfterMs)) {}
-
-ReadingLane::ReadingLane(std::chrono::milliseconds stuckAfter) : shared_(std::make_shared<Shared>())
+// A fresh thread takes the queue on when the one serving it has run its job for longer than
+// the lane's patience. Call with the lane's lock held.
+void serveIfStalledLocked(const std::shared_ptr<ReadingLane::Shared>& shared)
 {
-    const std::lock_guard guard(shared_->lock);
-    shared_->stuckAfter = stuckAfter;
-    startWorker(shared_);
+    if (shared->stopping || shared->jobs.empty() || shared->workers.empty())
+        return;
+    const auto now = SteadyClock::now();
+    const std::shared_ptr<Worker> current = shared->workers.back();
+    const bool slow = current->busy && now - current->busySince >= shared->patience;
+    if (!slow || shared->notStuck(now) >= ReadingLane::kMostThreads ||
+        shared->running >= ReadingLane::kMostThreadsEver)
+        return;
+    startWorker(shared);  // first: if it is refused, the slow one still holds the queue
+    current->retired = true;
+    current->cancel->store(true);
 }
-
-namespace {
 
 // Jobs dropped before they ran may hold open files, and closing a file on storage that stopped
 // answering can block as long as reading it: they go on a thread of their own.
-void dropElsewhere(std::deque<ReadingLane::Job> jobs) noexcept
+template <class Jobs>
+void dropElsewhere(Jobs jobs) noexcept
 {
     if (jobs.empty())
         return;
@@ -126,9 +144,20 @@ void dropElsewhere(std::deque<ReadingLane::Job> jobs) noexcept
 
 }  // namespace
 
+ReadingLane::ReadingLane() : ReadingLane(std::chrono::milliseconds(kPatienceMs)) {}
+
+ReadingLane::ReadingLane(std::chrono::milliseconds patience, std::chrono::milliseconds stuckAfter)
+    : shared_(std::make_shared<Shared>())
+{
+    const std::lock_guard guard(shared_->lock);
+    shared_->patience = patience;
+    shared_->stuckAfter = stuckAfter;
+    startWorker(shared_);
+}
+
 void ReadingLane::stop() noexcept
 {
-    std::deque<Job> dropped;
+    std::map<JobId, Job> dropped;
     {
         const std::lock_guard guard(shared_->lock);
         shared_->stopping = true;
@@ -156,31 +185,49 @@ ReadingLane::~ReadingLane()
     }
 }
 
-void ReadingLane::post(Job job)
+ReadingLane::JobId ReadingLane::post(Job job)
 {
     std::unique_lock guard(shared_->lock);
+    const JobId id = ++shared_->lastJob;
     if (shared_->stopping || shared_->workers.empty()) {
         // Stopped: no thread serves the queue any more.
         guard.unlock();
-        std::deque<Job> dropped;
+        std::vector<Job> dropped;
         dropped.push_back(std::move(job));
         dropElsewhere(std::move(dropped));
-        return;
+        return id;
     }
-    shared_->jobs.push_back(std::move(job));
-    const std::shared_ptr<Worker> current = shared_->workers.back();
-    const bool stuck = current->busy && SteadyClock::now() - current->busySince > shared_->stuckAfter;
-    if (stuck && shared_->running < kMostThreads) {
-        startWorker(shared_);  // first: if it is refused, the stuck one still holds the queue
-        current->retired = true;
-        current->cancel->store(true);
+    shared_->jobs.emplace(id, std::move(job));
+    serveIfStalledLocked(shared_);
+    shared_->wake.notify_all();
+    return id;
+}
+
+bool ReadingLane::drop(JobId job)
+{
+    std::vector<Job> dropped;
+    {
+        const std::lock_guard guard(shared_->lock);
+        const auto found = shared_->jobs.find(job);
+        if (found == shared_->jobs.end())
+            return false;
+        dropped.push_back(std::move(found->second));
+        shared_->jobs.erase(found);
     }
+    dropElsewhere(std::move(dropped));
+    return true;
+}
+
+void ReadingLane::serveIfStalled()
+{
+    const std::lock_guard guard(shared_->lock);
+    serveIfStalledLocked(shared_);
     shared_->wake.notify_all();
 }
 
 void ReadingLane::clear()
 {
-    std::deque<Job> dropped;
+    std::map<JobId, Job> dropped;
     {
         const std::lock_guard guard(shared_->lock);
         dropped.swap(shared_->jobs);
@@ -194,6 +241,12 @@ bool ReadingLane::idle() const
 {
     const std::lock_guard guard(shared_->lock);
     return shared_->jobs.empty() && (shared_->workers.empty() || !shared_->workers.back()->busy);
+}
+
+int ReadingLane::threads() const
+{
+    const std::lock_guard guard(shared_->lock);
+    return shared_->running;
 }
 
 bool ReadingLane::threadsLeftBehind() { return leftBehindRunning.load() > 0; }

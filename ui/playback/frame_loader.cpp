@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMetaObject>
+#include <algorithm>
 #include <iterator>
 
 #include "bmp/frame_memory.h"
@@ -19,6 +20,13 @@ FrameLoader::FrameLoader(FrameDisplay& display, std::function<void(std::exceptio
       reader_([this] { QMetaObject::invokeMethod(this, &FrameLoader::takeResults, Qt::QueuedConnection); }),
       slots_(&display, [this] { return convertNewest(); })
 {
+    stallCheck_.setInterval(ReadingLane::kPatienceMs);
+    connect(&stallCheck_, &QTimer::timeout, this, [this] {
+        if (allOpened())
+            stallCheck_.stop();
+        else
+            reader_.serveIfStalled();
+    });
     // A window that is hidden or minimised converts nothing; coming back, it shows the newest.
     display_.window()->installEventFilter(this);
 }
@@ -56,11 +64,17 @@ void FrameLoader::takeResults()
 
 void FrameLoader::takeOpened()
 {
-    // In the order the frames fell due, so failures are reported in that order too.
+    // In the order the frames fell due, so failures are reported in that order too. A frame
+    // whose file is still being read does not hold up a newer one that is ready: it is skipped,
+    // as the newer one would replace it on screen anyway (storage that crawls or stopped
+    // answering for one file must not starve the others).
     while (!awaited_.empty()) {
         std::optional<OpenedFrame> outcome = reader_.takeOpened(awaited_.front().ticket);
-        if (!outcome)
-            return;
+        if (!outcome) {
+            if (!skipToReadyFrame())
+                return;
+            continue;
+        }
         const bool clearsOnFailure = awaited_.front().clearsOnFailure;
         awaited_.pop_front();
         std::exception_ptr failure = outcome->failure;
@@ -72,6 +86,19 @@ void FrameLoader::takeOpened()
             report(failure, outcome->path);
         }
     }
+    stallCheck_.stop();
+}
+
+bool FrameLoader::skipToReadyFrame()
+{
+    const auto ready = std::find_if(std::next(awaited_.begin()), awaited_.end(),
+                                    [this](const Awaited& frame) { return reader_.hasOpened(frame.ticket); });
+    if (ready == awaited_.end())
+        return false;
+    for (auto skipped = awaited_.begin(); skipped != ready; ++skipped)
+        reader_.drop(skipped->ticket);
+    awaited_.erase(awaited_.begin(), ready);
+    return true;
 }
 
 std::exception_ptr FrameLoader::accept(bmp::FrameFile file, const std::string& path)
@@ -80,13 +107,13 @@ std::exception_ptr FrameLoader::accept(bmp::FrameFile file, const std::string& p
         // Nothing to show: a blank frame, and Image1 keeps its size.
         dropPending();
         dropConversion();
-        reader_.dispose(std::move(file));
+        reader_.dispose(std::move(file), path);
         display_.setPicture({});
         failedSinceShown_ = false;
         return nullptr;
     }
     if (!imageTakes(file.width(), file.height())) {
-        reader_.dispose(std::move(file));
+        reader_.dispose(std::move(file), path);
         return std::make_exception_ptr(cannotHold());
     }
     // A newer frame replaces one still waiting for its slot; its memory is the newer one's to
@@ -95,7 +122,7 @@ std::exception_ptr FrameLoader::accept(bmp::FrameFile file, const std::string& p
     try {
         file.reserveMemory();
     } catch (...) {
-        reader_.dispose(std::move(file));
+        reader_.dispose(std::move(file), path);
         return std::make_exception_ptr(cannotHold());
     }
     pending_ = std::move(file);
@@ -122,7 +149,7 @@ bool FrameLoader::convertNewest()
             // Taken on the lane, or reported from there.
         }
     }
-    converting_ = reader_.decode(std::move(*pending_));
+    converting_ = reader_.decode(std::move(*pending_), pendingPath_);
     convertingPath_ = pendingPath_;
     pending_.reset();
     return true;
@@ -148,6 +175,7 @@ void FrameLoader::dropAwaited()
     for (const Awaited& frame : awaited_)
         reader_.drop(frame.ticket);
     awaited_.clear();
+    stallCheck_.stop();
 }
 
 void FrameLoader::dropPending()
@@ -155,7 +183,7 @@ void FrameLoader::dropPending()
     if (pending_) {
         // The memory is given back here, for the next frame to take; the file closes on the lane.
         pending_->releaseMemory();
-        reader_.dispose(std::move(*pending_));
+        reader_.dispose(std::move(*pending_), pendingPath_);
         pending_.reset();
     }
 }
@@ -183,6 +211,9 @@ void FrameLoader::stopped()
         reader_.drop(awaited_.front().ticket);
         awaited_.pop_front();
     }
+    // No due tick posts anything now: the queue must not wait behind a read that stalled.
+    if (!awaited_.empty())
+        stallCheck_.start();
 }
 
 void FrameLoader::clear()

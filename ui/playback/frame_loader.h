@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -19,9 +20,12 @@ class FrameDisplay;
 // tick's file is opened and its headers read on a reader thread from its due tick on, never
 // before, so a frame is read as the disk has it when its turn comes. The outcomes are taken
 // in the order the frames fell due: a failure is reported, with its path; a good frame is
-// checked (its size, its memory) and waits for the screen. Its rows are read and converted in
-// the screen's next free slot (RefreshLimiter), always the newest frame waiting: at or below
-// the refresh rate that is every frame, above it one a refresh. The converted picture goes to
+// checked (its size, its memory) and waits for the screen. A frame still being opened when a
+// newer one is ready is skipped: on storage slower than the beat the screen shows the newest
+// frame read, at the storage's pace, and a file whose storage stopped answering holds up only
+// itself (FrameReader reports it). A waiting frame's rows are read and converted in the
+// screen's next free slot (RefreshLimiter), always the newest frame waiting: at or below the
+// refresh rate that is every frame, above it one a refresh. The converted picture goes to
 // Image1 at once, with its size.
 //
 // Every function runs on the window's thread.
@@ -61,6 +65,8 @@ public:
     bool settled() const;
     // Conversions started so far.
     std::int64_t conversions() const { return reader_.decodesStarted(); }
+    // Reader threads not yet ended.
+    int readerThreads() const { return reader_.threads(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +80,8 @@ private:
 
     void takeResults();
     void takeOpened();
+    // Skips the frames before the oldest one whose outcome is in; whether there was one.
+    bool skipToReadyFrame();
     // Checks an opened frame and sets it to wait for the screen; returns why it cannot be shown.
     std::exception_ptr accept(bmp::FrameFile file, const std::string& path);
     // Starts converting the newest frame waiting; whether it did.
@@ -94,6 +102,7 @@ private:
     std::string pendingPath_;
     std::optional<FrameReader::Ticket> converting_;
     std::string convertingPath_;
+    QTimer stallCheck_;  // after Stop, while a frame is still being opened
     bool clearWanted_ = false;
     bool failedSinceShown_ = false;
 };
