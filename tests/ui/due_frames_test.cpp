@@ -7,10 +7,12 @@
 #include <QSlider>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/sequencer.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/playback/frame_loader.h"
 #include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
@@ -159,6 +161,16 @@ TEST(DueFrames, NoPaintShowsAPictureAtAnotherFramesSize)
         EXPECT_EQ(watch.wrong, 0) << "speed " << speed << ": " << watch.firstWrong;
     }
     EXPECT_GT(watch.paints, 20);
+}
+
+// The frame loader's state has no lock: a frame shown from a reader's thread would race on it
+// unseen, so it ends the program, saying where.
+TEST(DueFramesDeathTest, AFrameShownOffTheWindowsThreadEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WindowFixture window;
+    EXPECT_DEATH(std::thread([&] { window.form().frameLoader().show("a.bmp"); }).join(),
+                 "FrameLoader::show called off its owner's thread");
 }
 
 }  // namespace

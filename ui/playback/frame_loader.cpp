@@ -40,6 +40,7 @@ FrameLoader::~FrameLoader()
 
 void FrameLoader::show(const std::string& path)
 {
+    windowThread_.check("FrameLoader::show");
     awaited_.push_back({reader_.open(path), clearWanted_});
     clearWanted_ = false;
     if (awaited_.size() > kMostAwaited) {
@@ -51,6 +52,7 @@ void FrameLoader::show(const std::string& path)
 
 void FrameLoader::takeResults()
 {
+    windowThread_.check("FrameLoader::takeResults");
     takeOpened();
     if (!converting_)
         return;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/frames/frame_reader.h"
+#include "ui/frames/owner_thread.h"
 #include "ui/playback/refresh_limiter.h"
 
 namespace flimbrel {
@@ -28,7 +29,9 @@ class FrameDisplay;
 // refresh rate that is every frame, above it one a refresh. The converted picture goes to
 // Image1 at once, with its size.
 //
-// Every function runs on the window's thread.
+// Every function runs on the window's thread, results included: the reader announces them
+// from its threads, and they are taken here through the window's event queue (checked, as the
+// state here has no lock).
 class FrameLoader : public QObject {
     Q_OBJECT
 
@@ -93,6 +96,7 @@ private:
     void dropConversion();
     void report(std::exception_ptr failure, const std::string& path) noexcept;
 
+    OwnerThread windowThread_;
     FrameDisplay& display_;
     std::function<void(std::exception_ptr)> failure_;
     FrameReader reader_;
