@@ -59,15 +59,14 @@
 #include <limits>
 #include <list>
 #include <map>
-#include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr Clock::time_point never = Clock::time_point::max();  // when a hung request is due
 
 // Inode numbers for the paths the kernel has looked up, relative to SOURCE ("" is the root).
 // Never forgotten: a test's tree is small, and a stable number keeps the kernel's view simple.
@@ -111,7 +110,7 @@ struct Held {
     fuse_file_info file{};
     size_t size = 0;
     off_t offset = 0;
-    std::optional<Clock::time_point> due;  // none while hung
+    Clock::time_point due = never;
     bool interrupted = false;
 };
 
@@ -198,7 +197,7 @@ void answerDue(Storage& storage, bool all)
 {
     const auto now = Clock::now();
     for (auto it = storage.held.begin(); it != storage.held.end();) {
-        if (all || it->interrupted || (it->due && *it->due <= now)) {
+        if (all || it->interrupted || it->due <= now) {
             answer(*it, storage);
             it = storage.held.erase(it);
         } else {
@@ -211,19 +210,19 @@ void onInterrupt(fuse_req_t request, void* data)
 {
     auto& storage = *static_cast<Storage*>(data);
     for (Held& held : storage.held) {
-        if (held.request == request && held.due)
+        if (held.request == request && held.due != never)
             held.interrupted = true;  // answered by the loop once this call is over
     }
 }
 
 // Answers at once, or keeps the request for later when a rule says so.
-void serve(Held&& request, Storage& storage)
+void serve(Held request, Storage& storage)
 {
     const std::string* path = storage.inodes.pathOf(request.ino);
     const Rule* rule = path == nullptr ? nullptr : storage.ruleFor(*path, request.isOpen);
     if (rule != nullptr && !rule->hangs && rule->milliseconds > 0)
         request.due = Clock::now() + std::chrono::milliseconds(rule->milliseconds);
-    if (rule == nullptr || (!rule->hangs && !request.due)) {
+    if (rule == nullptr || (!rule->hangs && request.due == never)) {
         answer(request, storage);
         return;
     }
@@ -277,7 +276,7 @@ void doOpen(fuse_req_t request, fuse_ino_t ino, fuse_file_info* file)
     held.isOpen = true;
     held.ino = ino;
     held.file = *file;
-    serve(std::move(held), storageOf(request));
+    serve(held, storageOf(request));
 }
 
 void doRead(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info* file)
@@ -288,7 +287,7 @@ void doRead(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_
     held.file = *file;
     held.size = size;
     held.offset = offset;
-    serve(std::move(held), storageOf(request));
+    serve(held, storageOf(request));
 }
 
 void doRelease(fuse_req_t request, fuse_ino_t /*ino*/, fuse_file_info* file)
@@ -307,8 +306,8 @@ struct OpenFolder {
 
 OpenFolder* openFolderOf(const fuse_file_info* file)
 {
-    return reinterpret_cast<OpenFolder*>(
-        static_cast<uintptr_t>(file->fh));  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the kernel keeps our pointer as a number
+    return reinterpret_cast<OpenFolder*>(static_cast<uintptr_t>(file->fh));
 }
 
 void doOpendir(fuse_req_t request, fuse_ino_t ino, fuse_file_info* file)
@@ -444,14 +443,12 @@ bool runCommands(Storage& storage, std::string& input)
 
 int untilDue(const Storage& storage)
 {
-    std::optional<Clock::time_point> first;
-    for (const Held& held : storage.held) {
-        if (held.due && (!first || *held.due < *first))
-            first = held.due;
-    }
-    if (!first)
+    Clock::time_point first = never;
+    for (const Held& held : storage.held)
+        first = std::min(first, held.due);
+    if (first == never)
         return -1;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*first - Clock::now()).count();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60'000));
 }
 

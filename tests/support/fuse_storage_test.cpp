@@ -13,7 +13,7 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <optional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -87,7 +87,7 @@ protected:
         source_ = fs::temp_directory_path() / ("fuse_storage_test-" + std::to_string(::getpid()));
         for (const auto& [name, bytes] : files)
             write(source_ / name, bytes);
-        storage.emplace(source_);
+        storage = std::make_unique<FuseStorage>(source_);
     }
     void TearDown() override
     {
@@ -106,7 +106,7 @@ protected:
         {"slow/deeper/frame.bin", patterned(70'000, 3)},
         {"odd/" + oddName, patterned(10, 4)},
     };
-    std::optional<FuseStorage> storage;
+    std::unique_ptr<FuseStorage> storage;
 
 private:
     fs::path source_;
