@@ -18,12 +18,18 @@
 // Requests already held keep their answer time. On stdin's end, SIGTERM or SIGINT it answers
 // everything held, unmounts and ends with status 0.
 //
-// Requests are answered with real data, read from SOURCE when the answer is due. Interrupts: a
-// delayed request whose caller gave up (a signal, the process ending) is answered with EINTR at
-// once, as a network client drops a call nobody waits for; a hung one ignores interrupts,
-// because storage that stopped answering answers nothing. The kernel only sends interrupts for
-// requests a thread waits on itself (an open; a read when reading ahead is off): buffered reads
-// go out as background requests, whose readers wait for the page rather than the request.
+// Requests are answered with real data, read from SOURCE when the answer is due.
+//
+// Interrupts: the kernel sends one when the thread waiting on a request gets a signal. A delayed
+// request is then answered with EINTR at once, as a network client drops a call nobody waits
+// for; a hung one ignores it, because storage that stopped answering answers nothing. Only opens
+// get there: buffered reads go out as background requests (FUSE's asynchronous reads), whose
+// reader waits for the page instead, so no interrupt ever comes for a read.
+// What a caller sees, as measured on Linux 6.18: a thread in a held read waits in state D on the
+// page (wchan folio_wait_bit_common), runs no signal handler, and ends at once on SIGKILL or its
+// process's exit while its request stays held here. A thread in a held open waits in
+// request_wait_answer (S, then D once signalled); killed or exiting, its process stays a zombie
+// until the open is answered.
 //
 // Opens give keep_cache = 0, so every open drops the file's cached pages and the next read asks
 // again; reads stay buffered (no direct_io), one request per read-ahead window. Names are kept
@@ -555,6 +561,7 @@ int main(int argc, char** argv)
     char* arguments[] = {program, option, mountOptions, nullptr};
     fuse_args args = FUSE_ARGS_INIT(3, arguments);
     fuse_session* session = fuse_session_new(&args, &operations, sizeof operations, &storage);
+    fuse_opt_free_args(&args);
     if (session == nullptr || signals < 0)
         return 1;
     unmountLeftover(argv[2]);
