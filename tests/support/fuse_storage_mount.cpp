@@ -187,10 +187,9 @@ std::string FuseStorage::whyUnavailable()
             return "the helper was not built: libfuse3 was not found";
         if (::access(helperPath, X_OK) != 0)
             return std::string("the helper was not built: no ") + helperPath;
-        const int device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (device < 0)
-            return errno == ENOENT ? "no /dev/fuse" : std::string("/dev/fuse: ") + std::strerror(errno);
-        ::close(device);
+        // Only its being there: as anyone but root, fusermount3 opens it, not the helper.
+        if (::access("/dev/fuse", F_OK) != 0)
+            return "no /dev/fuse";
         try {
             const FuseStorage probe(fs::temp_directory_path());
         } catch (const std::runtime_error& error) {
