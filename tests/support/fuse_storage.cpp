@@ -109,7 +109,8 @@ struct Rule {
     int milliseconds = 0;
 };
 
-struct Held {
+// A read or an open, answered at once or kept for later.
+struct Request {
     fuse_req_t request = nullptr;
     bool isOpen = false;
     fuse_ino_t ino = 0;
@@ -126,7 +127,7 @@ struct Storage {
     // By folder relative to SOURCE ("" is all): one set for reads, one for opens.
     std::map<std::string, Rule> readRules;
     std::map<std::string, Rule> openRules;
-    std::list<Held> held;
+    std::list<Request> held;
     bool initialized = false;
 
     std::string full(const std::string& path) const { return path.empty() ? source : source + '/' + path; }
@@ -161,42 +162,42 @@ void replyAttributes(fuse_req_t request, fuse_ino_t ino, const std::string& path
     fuse_reply_attr(request, &attributes, 0.0);
 }
 
-void answer(Held& held, Storage& storage)
+void answer(Request& call, Storage& storage)
 {
-    if (held.interrupted) {
-        fuse_reply_err(held.request, EINTR);
+    if (call.interrupted) {
+        fuse_reply_err(call.request, EINTR);
         return;
     }
-    if (held.isOpen) {
-        const std::string* path = storage.inodes.pathOf(held.ino);
+    if (call.isOpen) {
+        const std::string* path = storage.inodes.pathOf(call.ino);
         const int fd = path == nullptr ? -1 : ::open(storage.full(*path).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            fuse_reply_err(held.request, path == nullptr ? ENOENT : errno);
+            fuse_reply_err(call.request, path == nullptr ? ENOENT : errno);
             return;
         }
-        held.file.fh = static_cast<uint64_t>(fd);
-        held.file.keep_cache = 0;
-        held.file.direct_io = 0;
-        if (fuse_reply_open(held.request, &held.file) != 0)
+        call.file.fh = static_cast<uint64_t>(fd);
+        call.file.keep_cache = 0;
+        call.file.direct_io = 0;
+        if (fuse_reply_open(call.request, &call.file) != 0)
             ::close(fd);  // the caller is gone; no release will come
         return;
     }
-    std::vector<char> data(held.size);
+    std::vector<char> data(call.size);
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t got = ::pread(static_cast<int>(held.file.fh), data.data() + done, data.size() - done,
-                                    held.offset + static_cast<off_t>(done));
+        const ssize_t got = ::pread(static_cast<int>(call.file.fh), data.data() + done, data.size() - done,
+                                    call.offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            fuse_reply_err(held.request, errno);
+            fuse_reply_err(call.request, errno);
             return;
         }
         if (got == 0)
             break;
         done += static_cast<size_t>(got);
     }
-    fuse_reply_buf(held.request, data.data(), done);
+    fuse_reply_buf(call.request, data.data(), done);
 }
 
 void answerDue(Storage& storage, bool all)
@@ -215,14 +216,14 @@ void answerDue(Storage& storage, bool all)
 void onInterrupt(fuse_req_t request, void* data)
 {
     auto& storage = *static_cast<Storage*>(data);
-    for (Held& held : storage.held) {
+    for (Request& held : storage.held) {
         if (held.request == request && held.due != never)
             held.interrupted = true;  // answered by the loop once this call is over
     }
 }
 
 // Answers at once, or keeps the request for later when a rule says so.
-void serve(Held request, Storage& storage)
+void serve(Request request, Storage& storage)
 {
     const std::string* path = storage.inodes.pathOf(request.ino);
     const Rule* rule = path == nullptr ? nullptr : storage.ruleFor(*path, request.isOpen);
@@ -277,23 +278,23 @@ void doOpen(fuse_req_t request, fuse_ino_t ino, fuse_file_info* file)
         fuse_reply_err(request, EROFS);
         return;
     }
-    Held held;
-    held.request = request;
-    held.isOpen = true;
-    held.ino = ino;
-    held.file = *file;
-    serve(held, storageOf(request));
+    Request call;
+    call.request = request;
+    call.isOpen = true;
+    call.ino = ino;
+    call.file = *file;
+    serve(call, storageOf(request));
 }
 
 void doRead(fuse_req_t request, fuse_ino_t ino, size_t size, off_t offset, fuse_file_info* file)
 {
-    Held held;
-    held.request = request;
-    held.ino = ino;
-    held.file = *file;
-    held.size = size;
-    held.offset = offset;
-    serve(held, storageOf(request));
+    Request call;
+    call.request = request;
+    call.ino = ino;
+    call.file = *file;
+    call.size = size;
+    call.offset = offset;
+    serve(call, storageOf(request));
 }
 
 void doRelease(fuse_req_t request, fuse_ino_t /*ino*/, fuse_file_info* file)
@@ -450,7 +451,7 @@ bool runCommands(Storage& storage, std::string& input)
 int untilDue(const Storage& storage)
 {
     Clock::time_point first = never;
-    for (const Held& held : storage.held)
+    for (const Request& held : storage.held)
         first = std::min(first, held.due);
     if (first == never)
         return -1;
