@@ -122,17 +122,21 @@ FuseStorage::FuseStorage(const fs::path& source)
         ::close(ends[1]);
     }
     std::string first;
+    std::string problem;
     try {
         if (helper_ < 0)
             fail(std::string("cannot start ") + helperPath);
         first = readLine();
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& failure) {
+        problem = failure.what();
     }
     if (first != "ready") {
         stop();
-        const std::string said = lastLineOf(workFolder_ / "helper.log");
+        std::string said = lastLineOf(workFolder_ / "helper.log");
         fs::remove_all(workFolder_, error);
-        fail("did not mount: " + (said.empty() ? std::string("no reason given") : said));
+        if (said.empty())
+            said = problem.empty() ? "it said \"" + first + "\"" : problem;
+        fail("did not mount: " + said);
     }
 }
 
