@@ -37,6 +37,22 @@ start_flimbrel() {
   main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
 }
 
+# Chooses files in the open dialog as a person does: Ctrl+Z in the main window ($main), the
+# folder typed and entered, then the names typed over the name box's text:
+# choose_frames FOLDER '"a.bmp" "b.bmp"'. Fails the script if the dialog does not come and go.
+choose_frames() {
+  xdotool windowfocus --sync "$main" key ctrl+z
+  wait_for_window '^Open' >/dev/null || fail "the open dialog did not come up"
+  sleep 0.5
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+  wait_until_closed '^Open' || fail "the open dialog did not close"
+}
+
 # Prints the id of the first visible window whose title matches the pattern.
 wait_for_window() {
   local id

@@ -55,16 +55,7 @@ xdotool windowfocus --sync "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 menu=20
 
-xdotool key ctrl+z
-wait_for_window '^Open' >/dev/null || fail "the open dialog did not come up"
-sleep 0.5
-xdotool type --delay 10 "$work/frames"
-xdotool key Return
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 10 '"junk.bmp" "gone1.bmp" "gone2.bmp" "gone3.bmp"'
-xdotool key Return
-wait_until_closed '^Open' || fail "the open dialog did not close"
+choose_frames "$work/frames" '"junk.bmp" "gone1.bmp" "gone2.bmp" "gone3.bmp"'
 
 xdotool mousemove $((X + 24 + 8)) $((Y + menu + 328 + 8)) click 1   # Loop on
 xdotool mousemove $((X + 16 + 100)) $((Y + menu + 272 + 30)) click 1 key Home   # speed 2

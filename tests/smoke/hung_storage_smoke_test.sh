@@ -43,16 +43,7 @@ play_from_mount() {
   pid=$!
   main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
   sleep 0.5
-  xdotool windowfocus --sync "$main" key ctrl+z
-  wait_for_window '^Open' >/dev/null || fail "the open dialog did not come up"
-  sleep 0.5
-  xdotool type --delay 10 "$work/mount"
-  xdotool key Return
-  sleep 0.5
-  xdotool key ctrl+a
-  xdotool type --delay 10 "${names[*]}"
-  xdotool key Return
-  wait_until_closed '^Open' || fail "the open dialog did not close"
+  choose_frames "$work/mount" "${names[*]}"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove $((X + 24 + 8)) $((Y + 20 + 328 + 8)) click 1   # Loop
   xdotool mousemove $((X + 135)) $((Y + 316)) click 1 key Home       # speed 2

@@ -24,18 +24,7 @@ slow 0
 LD_PRELOAD=$library start_flimbrel "$program"
 trap 'slow 0; kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 0.5
-xdotool windowfocus --sync "$main"
-
-xdotool key ctrl+z
-wait_for_window '^Open' >/dev/null || fail "the open dialog did not come up"
-sleep 0.5
-xdotool type --delay 10 "$frames"
-xdotool key Return
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 10 '"A.bmp" "B.bmp" "C.bmp"'
-xdotool key Return
-wait_until_closed '^Open' || fail "the open dialog did not close"
+choose_frames "$frames" '"A.bmp" "B.bmp" "C.bmp"'
 
 # The files go, and every open takes 1.5 s before it fails: a report is on its way when Stop
 # is pressed a person's moment after Play.
