@@ -49,7 +49,7 @@ struct FrameReader::Mailbox {
         const auto now = SteadyClock::now();
         const auto [first, last] = busy.equal_range(path);
         return std::any_of(first, last, [&](const auto& work) {
-            return now - work.second >= std::chrono::milliseconds(ReadingLane::kStuckAfterMs);
+            return now - work.second >= std::chrono::milliseconds(kUnansweredAfterMs);
         });
     }
 };

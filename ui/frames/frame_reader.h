@@ -33,8 +33,8 @@ struct DecodedFrame {
 // A file is never read twice at once: storage that stopped answering then holds one thread
 // per file, however often the file falls due. A frame asked for while its file's read is
 // under way shares that read (the newest frame waiting gets the file, the older ones are
-// skipped); once that read has been under way for ReadingLane::kStuckAfterMs, the file cannot
-// be read, and a frame asked for fails at once with "Cannot open file PATH".
+// skipped); once that read has been under way for kUnansweredAfterMs, the file cannot be read,
+// and a frame asked for fails at once with "Cannot open file PATH".
 //
 // Threads: every function here is called on the window's thread. `resultReady` is called on a
 // reader thread with the reader's lock held, so it must only pass the news on (post an
@@ -43,6 +43,9 @@ struct DecodedFrame {
 class FrameReader {
 public:
     using Ticket = std::uint64_t;
+
+    // Longer than any read of storage that merely crawls (1.5 s a read is still played).
+    static constexpr int kUnansweredAfterMs = 2000;
 
     explicit FrameReader(std::function<void()> resultReady);
     ~FrameReader();

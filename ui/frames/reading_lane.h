@@ -30,7 +30,7 @@ public:
     using JobId = std::uint64_t;
 
     static constexpr int kPatienceMs = 250;
-    static constexpr int kStuckAfterMs = 2000;
+    static constexpr int kStuckAfterMs = 1000;
     // Threads whose jobs are not stuck, at most; past that the queue waits.
     static constexpr int kMostThreads = 4;
     // Threads of one lane at most, stuck ones included: the last guard, should a caller post
