@@ -1,5 +1,7 @@
 #include "bmp/frame_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "bmp/internal/byte_source.h"
@@ -23,9 +25,27 @@ FrameFile::FrameFile(FrameFile&&) noexcept = default;
 FrameFile& FrameFile::operator=(FrameFile&&) noexcept = default;
 FrameFile::~FrameFile() = default;
 
+namespace {
+
+// Storage far away answers each request slowly, and a read of a few bytes makes one: the
+// headers, and all of a small frame, are asked for in one go.
+constexpr std::uint64_t firstRequest = std::uint64_t{64} << 10;
+
+// The bytes from the pixel data on that the rows can take at most.
+std::uint64_t rowBytes(const ImageHeader& header)
+{
+    const auto rows = static_cast<std::uint64_t>(header.height);
+    if (header.encoding == Encoding::Rle8 || header.encoding == Encoding::Rle4)
+        return 2 * rows * static_cast<std::uint64_t>(header.width) + 4 * rows;  // runs of one pixel
+    return rows * header.rowStride;
+}
+
+}  // namespace
+
 FrameFile FrameFile::open(const std::string& path)
 {
     auto opened = std::make_unique<Opened>(path);
+    opened->file.willRead(0, std::min(opened->file.size(), firstRequest));
     FileSource source(opened->file, opened->file.size());
     // An empty file is an empty picture, not an error.
     if (source.reaches(1)) {
@@ -33,6 +53,8 @@ FrameFile FrameFile::open(const std::string& path)
         // Nothing to show: the same as an empty picture.
         if (header.width > 0 && header.height > 0) {
             opened->header = header;
+            // The frame is due now: its rows are fetched while it waits for the screen.
+            opened->file.willRead(header.pixelOffset, rowBytes(header));
             // Files are opened ahead of their frames, off the window's thread: a frame of a
             // size no memory serves yet has its pages brought in here rather than while it is
             // decoded.

@@ -1,7 +1,7 @@
 // Frames on a FUSE mount whose reads the storage holds or delays in the kernel
 // (flimbrel-test-storage), played by the real window at speed 2, Loop on, while a person
 // presses OK on each error report a few seconds after it comes. What reaches the screen is
-// read back from it: Image1's corner, four times a second.
+// read back from it: Image1's corner, twenty times a second.
 //   hung_storage_probe soak [SECONDS]   5 files whose reads hang, then 6 good ones (600 s):
 //     each minute, how often the picture changed and the longest it did not; the program's
 //     threads and memory; then Reset, a local list and Play: how long until it is on screen.
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "bench/frame/user_input.h"
 #include "fuse_storage_mount.h"
 #include "ui/Unit1.h"
 #include "ui/frames/reading_lane.h"
@@ -36,21 +37,8 @@
 
 namespace {
 
-template <class Done>
-double waitFor(Done done, int limitMs)
-{
-    QElapsedTimer took;
-    took.start();
-    while (!done() && took.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    return static_cast<double>(took.nsecsElapsed()) / 1e6;
-}
-
-void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers));
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
-}
+using flimbrel::bench::press;
+using flimbrel::bench::waitFor;
 
 struct Threads {
     int all = 0;
@@ -103,7 +91,7 @@ public:
         QElapsedTimer running;
         running.start();
         while (running.elapsed() < ms) {
-            waitFor([] { return false; }, 250);
+            waitFor([] { return false; }, 50);
             const QByteArray now = onScreen(form_);
             if (now != last_) {
                 ++changes;
@@ -149,10 +137,11 @@ void playLooping(TForm1& form, const std::vector<std::string>& list)
     form.findChild<QAction*>("Start1")->trigger();
 }
 
+// A 160 × 120 frame: 57 KB, which the kernel asks of the storage in one read.
 std::string write(const std::filesystem::path& folder, const std::string& name, unsigned seed)
 {
     std::filesystem::create_directories(folder);
-    return flimbrel::bench::writePatternBmp(folder.string(), name, 320, 240, seed);
+    return flimbrel::bench::writePatternBmp(folder.string(), name, 160, 120, seed);
 }
 
 int soak(TForm1& form, const std::filesystem::path& source, double seconds)
@@ -217,6 +206,8 @@ int slow(TForm1& form, const std::filesystem::path& source, int delayMs, double 
         "at most %lld ms apart\n",
         delayMs, seconds, changes, static_cast<long long>(watch.takeLongestStillMs()));
     QWidget* focus = form.findChild<QWidget*>("ListBox2");
+    form.activateWindow();
+    focus->setFocus();
     double slowestStop = 0;
     for (int round = 0; round < 10; ++round) {
         form.findChild<QAction*>("Start1")->trigger();

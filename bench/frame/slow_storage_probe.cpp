@@ -24,28 +24,15 @@
 #include <vector>
 
 #include "bench/frame/bench_files.h"
+#include "bench/frame/user_input.h"
 #include "bench/frame/watchdog.h"
 #include "ui/Unit1.h"
 #include "ui/frames/reading_lane.h"
 
 namespace {
 
-// Runs the event loop until `done` or `limitMs`; returns the milliseconds it took.
-template <class Done>
-double waitFor(Done done, int limitMs = 30'000)
-{
-    QElapsedTimer took;
-    took.start();
-    while (!done() && took.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    return static_cast<double>(took.nsecsElapsed()) / 1e6;
-}
-
-void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers));
-    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
-}
+using flimbrel::bench::press;
+using flimbrel::bench::waitFor;
 
 struct Latencies {
     std::vector<double> ms;

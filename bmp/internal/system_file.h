@@ -27,6 +27,11 @@ public:
     // ends now. Throws "Stream read error" when the system cannot read it.
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
+    // Tells the system these bytes are about to be read, so that storage far away or slow
+    // fetches them all at once, in as few requests as it can, instead of a piece per read.
+    // Only a hint: nothing waits for it, and a system without it ignores it.
+    void willRead(std::uint64_t offset, std::uint64_t length) const noexcept;
+
 private:
     std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
     std::uint64_t size_ = 0;

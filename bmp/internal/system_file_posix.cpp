@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "bmp/internal/system_file.h"
 #include "bmp/internal/texts.h"
@@ -47,6 +49,14 @@ std::size_t SystemFile::readAt(std::uint64_t offset, std::span<std::uint8_t> int
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+void SystemFile::willRead(std::uint64_t offset, std::uint64_t length) const noexcept
+{
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset < most && length > 0)
+        ::posix_fadvise(descriptorOf(handle_), static_cast<off_t>(offset),
+                        static_cast<off_t>(std::min(length, most - offset)), POSIX_FADV_WILLNEED);
 }
 
 }  // namespace flimbrel::bmp

@@ -52,6 +52,9 @@ SystemFile::SystemFile(const std::string& path)
 
 SystemFile::~SystemFile() { ::CloseHandle(handleOf(handle_)); }
 
+// Windows reads ahead of a file read in order on its own; there is no hint to give here.
+void SystemFile::willRead(std::uint64_t /*offset*/, std::uint64_t /*length*/) const noexcept {}
+
 std::size_t SystemFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     // ReadFile counts in 32 bits; a read this size is one the decoder never asks for anyway.

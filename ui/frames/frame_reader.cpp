@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace flimbrel {
@@ -29,8 +30,12 @@ struct FrameReader::Mailbox {
     std::map<Ticket, std::optional<OpenedFrame>> opened;  // empty optional: not done yet
     std::map<std::string, Read> reads;                    // by path
     std::map<Ticket, std::string> readOf;                 // the path each waiting ticket reads
-    // Work on a file under way on a lane (an open, a conversion, a close), since when.
-    std::multimap<std::string, SteadyClock::time_point> busy;
+    // Work on a file under way on a lane (an open, a conversion, a close).
+    struct Work {
+        SteadyClock::time_point since;
+        bool reported = false;  // the user has been told the file does not answer
+    };
+    std::multimap<std::string, Work> busy;
     std::map<Ticket, std::optional<DecodedFrame>> decoded;
     std::int64_t decodesStarted = 0;
 
@@ -42,15 +47,16 @@ struct FrameReader::Mailbox {
             resultReady();
     }
 
-    // Whether work on `path` has been under way so long that the storage is taken to have
-    // stopped answering. Call with the lock held.
-    bool stuck(const std::string& path) const
+    // Work on `path` under way so long that the storage is taken to have stopped answering,
+    // if there is any. Call with the lock held.
+    Work* unanswered(const std::string& path)
     {
         const auto now = SteadyClock::now();
         const auto [first, last] = busy.equal_range(path);
-        return std::any_of(first, last, [&](const auto& work) {
-            return now - work.second >= std::chrono::milliseconds(kUnansweredAfterMs);
+        const auto found = std::find_if(first, last, [&](const auto& work) {
+            return now - work.second.since >= std::chrono::milliseconds(kUnansweredAfterMs);
         });
+        return found == last ? nullptr : &found->second;
     }
 };
 
@@ -62,7 +68,7 @@ public:
     BusyFile(FrameReader::Mailbox& mailbox, const std::string& path) : mailbox_(mailbox)
     {
         const std::lock_guard guard(mailbox_.lock);
-        entry_ = mailbox_.busy.emplace(path, SteadyClock::now());
+        entry_ = mailbox_.busy.emplace(path, FrameReader::Mailbox::Work{SteadyClock::now()});
     }
     ~BusyFile()
     {
@@ -74,7 +80,7 @@ public:
 
 private:
     FrameReader::Mailbox& mailbox_;
-    std::multimap<std::string, SteadyClock::time_point>::iterator entry_;
+    std::multimap<std::string, FrameReader::Mailbox::Work>::iterator entry_;
 };
 
 // An outcome out of the mailbox, once there is one; taken only once. Call with its lock held.
@@ -113,18 +119,29 @@ FrameReader::Ticket FrameReader::open(const std::string& path)
     const std::lock_guard guard(mailbox_->lock);
     Mailbox& mailbox = *mailbox_;
     const Ticket ticket = ++mailbox.lastTicket;
-    if (mailbox.stuck(path)) {
-        mailbox.opened.emplace(
-            ticket, OpenedFrame{path, std::nullopt, std::make_exception_ptr(bmp::cannotOpenFile(path))});
-        mailbox.announce();
-        return ticket;
+    if (Mailbox::Work* stuck = mailbox.unanswered(path)) {
+        // Told once for each read that does not answer; meanwhile the file's frames share
+        // that read, or are skipped when what is stuck is not a read.
+        const bool tell = !std::exchange(stuck->reported, true);
+        if (tell || mailbox.reads.count(path) == 0) {
+            std::exception_ptr failure;
+            if (tell)
+                failure = std::make_exception_ptr(bmp::cannotOpenFile(path));
+            mailbox.opened.emplace(ticket, OpenedFrame{path, std::nullopt, failure});
+            mailbox.announce();
+            return ticket;
+        }
     }
     mailbox.opened.emplace(ticket, std::nullopt);
     mailbox.readOf.emplace(ticket, path);
     const auto [read, fresh] = mailbox.reads.try_emplace(path);
     read->second.waiting.push_back(ticket);
-    if (!fresh)
-        return ticket;  // the read under way serves this frame too
+    if (!fresh) {
+        // The read waiting, or under way, serves this frame too. Nothing is posted, so the
+        // lane is asked here whether its queue stalled behind a slow read.
+        opening_.serveIfStalled();
+        return ticket;
+    }
     read->second.job = opening_.post([mailbox = mailbox_, path](const bmp::CancelFlag&) {
         const BusyFile busy(*mailbox, path);
         OpenedFrame outcome;

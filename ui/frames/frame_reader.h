@@ -33,8 +33,9 @@ struct DecodedFrame {
 // A file is never read twice at once: storage that stopped answering then holds one thread
 // per file, however often the file falls due. A frame asked for while its file's read is
 // under way shares that read (the newest frame waiting gets the file, the older ones are
-// skipped); once that read has been under way for kUnansweredAfterMs, the file cannot be read,
-// and a frame asked for fails at once with "Cannot open file PATH".
+// skipped). Once work on a file has been under way for kUnansweredAfterMs, the file is taken
+// not to answer: the next frame asked for fails at once with "Cannot open file PATH", once
+// for each such read, and the ones after it share the read, or are skipped.
 //
 // Threads: every function here is called on the window's thread. `resultReady` is called on a
 // reader thread with the reader's lock held, so it must only pass the news on (post an
