@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "bench/frame/watchdog.h"
 #include "ui/Unit1.h"
 #include "ui/frames/reading_lane.h"
+#include "ui/report/error_report.h"
 
 namespace {
 
@@ -118,6 +120,16 @@ int main(int argc, char* argv[])
     std::printf("  the window's thread held at most %.1f ms\n", watchdog->longestMs());
     watchdog.reset();
 
+    // A file that has not answered for seconds is reported; the person reads it and presses OK
+    // before Esc, which the report, being modal, would otherwise take.
+    int reports = 0;
+    for (QMessageBox* report = flimbrel::ErrorReport::current(); report != nullptr;
+         report = flimbrel::ErrorReport::current()) {
+        press(report, Qt::Key_Return);
+        waitFor([&] { return flimbrel::ErrorReport::current() != report; }, 1000);
+        ++reports;
+    }
+    std::printf("  reports of files that did not answer, closed before Esc: %d\n", reports);
     press(focus, Qt::Key_Escape);
     std::printf("  window closed (Esc): %.1f ms\n", waitFor([&] { return !form->isVisible(); }));
     QElapsedTimer going;

@@ -67,7 +67,7 @@ void playLooping(WindowFixture& window, const std::vector<std::string>& list, in
 
 // Three files whose reads the storage holds, then three good ones on the same mount, looping
 // at speed 2: the good frames keep changing, each held file is read once (one thread in the
-// kernel for it, however often it falls due) and reported, and after Reset a list elsewhere
+// kernel for it, however often it falls due), and after Reset a list elsewhere
 // plays at once.
 TEST_F(HungStorage, HungFilesHoldUpOnlyThemselves)
 {

@@ -188,9 +188,9 @@ TEST_F(SlowStorage, StorageThatHangsNeverHoldsTheWindow)
     EXPECT_FALSE(ReadingLane::threadsLeftBehind());
 }
 
-// Files whose storage stopped answering, then good ones, looping fast: the good frames keep
-// coming, each hung file holds one thread and is reported once its read is stuck, and after
-// Reset a new list plays at once.
+// Files whose storage stopped answering, then good ones, looping fast for 6 s: the good frames
+// keep coming, each hung file holds one thread and is reported once its read is taken to be
+// stuck (after 5 s), and after Reset a new list plays at once.
 TEST_F(SlowStorage, HungFilesHoldUpOnlyThemselves)
 {
     WindowFixture window;
@@ -214,7 +214,7 @@ TEST_F(SlowStorage, HungFilesHoldUpOnlyThemselves)
     QString report;
     QElapsedTimer playing;
     playing.start();
-    while (playing.elapsed() < 3000) {
+    while (playing.elapsed() < 6000) {
         runEventLoop(100);
         mostThreads = std::max(mostThreads, form.frameLoader().readerThreads());
         if (!image->picture().isNull())

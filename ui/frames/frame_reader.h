@@ -45,8 +45,8 @@ class FrameReader {
 public:
     using Ticket = std::uint64_t;
 
-    // Longer than any read of storage that merely crawls (1.5 s a read is still played).
-    static constexpr int kUnansweredAfterMs = 2000;
+    // Longer than a read of storage that merely crawls (3 s a read is still played, unreported).
+    static constexpr int kUnansweredAfterMs = 5000;
 
     explicit FrameReader(std::function<void()> resultReady);
     ~FrameReader();
