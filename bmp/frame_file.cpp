@@ -53,8 +53,6 @@ FrameFile FrameFile::open(const std::string& path)
         // Nothing to show: the same as an empty picture.
         if (header.width > 0 && header.height > 0) {
             opened->header = header;
-            // The frame is due now: its rows are fetched while it waits for the screen.
-            opened->file.willRead(header.pixelOffset, rowBytes(header));
             // Files are opened ahead of their frames, off the window's thread: a frame of a
             // size no memory serves yet has its pages brought in here rather than while it is
             // decoded.
@@ -97,6 +95,9 @@ Frame FrameFile::decodeSplitFrom(std::size_t splitFrom, const CancelFlag* cancel
     const ImageHeader& header = *opened.header;
     PixelAllocation memory = std::move(*opened.memory);
     opened.memory.reset();
+    // Asked for in one go only here, for a frame about to reach the screen: most frames opened
+    // at a fast pace are replaced before their rows are wanted.
+    opened.file.willRead(header.pixelOffset, rowBytes(header));
     FileSource source(opened.file, opened.file.size());
     decodePixels(source, header, memory, bestAvailable, splitFrom, cancel);
     return {header.width, header.height, std::move(memory.pixels)};
