@@ -16,39 +16,47 @@ inline constexpr PathStyle nativePathStyle = PathStyle::Windows;
 inline constexpr PathStyle nativePathStyle = PathStyle::Posix;
 #endif
 
+// Paths that a change took out of a frame list. Freeing a million of them holds a thread for
+// longer than a screen refresh, so the caller chooses where that happens; dropped on the spot,
+// they are freed there and then.
+using DiscardedPaths = std::vector<std::string>;
+
 // The frames of the animation: full paths to open, and the bare names the user sees.
-// Invariant: both lists have the same length and names()[i] is fileNamePart(paths()[i]) in the
-// list's path style.
+// A name is always fileNamePart(path) in the list's path style, so it is derived, never stored.
 class FrameList {
 public:
     explicit FrameList(PathStyle style = nativePathStyle) : style_(style) {}
 
-    // Replaces both lists with the chosen files, in the order given.
-    void loadSelection(const std::vector<std::string>& chosenFiles);
+    // Replaces the list with the chosen files, in the order given. The paths are taken over as
+    // they are: a million of them change hands without a copy, so playback has them all at once.
+    DiscardedPaths loadSelection(std::vector<std::string> chosenFiles);
 
     // Removes the entries at the given indices (any order, duplicates and
     // out-of-range indices ignored); the others keep their order and full paths.
-    void deleteSelected(const std::vector<int>& selectedIndices);
+    DiscardedPaths deleteSelected(const std::vector<int>& selectedIndices);
 
-    void clear();
+    DiscardedPaths clear();
 
     int count() const { return static_cast<int>(paths_.size()); }
 
-    // Throws "List index out of bounds (%d)" for an index outside the list.
-    const std::string& pathAt(int index) const;
+    // Both throw "List index out of bounds (%d)" for an index outside the list. The view lasts
+    // until the list next changes.
+    std::string_view pathAt(int index) const;
+    std::string_view nameAt(int index) const;
 
     const std::vector<std::string>& paths() const { return paths_; }
-    const std::vector<std::string>& names() const { return names_; }
+    // Made afresh on each call, for a look at a short list: the window shows names row by row.
+    std::vector<std::string> names() const;
 
 private:
     PathStyle style_;
     std::vector<std::string> paths_;
-    std::vector<std::string> names_;
 };
 
 // The text after the last separator of the style; the whole text when it has none, empty when
 // it ends in one. POSIX: a colon and a backslash are ordinary file-name characters. Windows: so is
-// a slash, as the rule was made for the paths the system's own dialog returns.
-std::string fileNamePart(std::string_view path, PathStyle style = nativePathStyle);
+// a slash, as the rule was made for the paths the system's own dialog returns. The result views
+// `path`.
+std::string_view fileNamePart(std::string_view path, PathStyle style = nativePathStyle);
 
 }  // namespace flimbrel

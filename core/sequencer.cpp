@@ -52,7 +52,7 @@ void Sequencer::tick(const FrameList& frames)
     } else {
         ++frameIndex_;
     }
-    controls_.showFrame(frames.pathAt(frameIndex_));
+    controls_.showFrame(std::string(frames.pathAt(frameIndex_)));
 }
 
 }  // namespace flimbrel

@@ -75,12 +75,29 @@ TEST(FrameList, WindowsListShowsNamesAfterBackslashesAndDriveColons)
     EXPECT_EQ(list.names(), (std::vector<std::string>{"A.bmp", "B.bmp", "/e/C.bmp"}));
 }
 
-TEST(FrameList, SecondLoadReplacesBothLists)
+TEST(FrameList, SecondLoadReplacesBothListsAndHandsBackTheOldPaths)
 {
     auto list = loaded({"/d/A.bmp", "/d/B.bmp", "/d/C.bmp"});
-    list.loadSelection({"/x/Z.bmp"});
+    const DiscardedPaths old = list.loadSelection({"/x/Z.bmp"});
     EXPECT_EQ(list.paths(), (std::vector<std::string>{"/x/Z.bmp"}));
     EXPECT_EQ(list.names(), (std::vector<std::string>{"Z.bmp"}));
+    EXPECT_EQ(old, (std::vector<std::string>{"/d/A.bmp", "/d/B.bmp", "/d/C.bmp"}));
+}
+
+TEST(FrameList, LoadTakesThePathsOverWithoutCopyingTheirText)
+{
+    // A copy of a million paths holds the window for longer than a screen refresh.
+    std::vector<std::string> chosen;
+    for (int i = 0; i < 3; ++i)
+        chosen.push_back("/a/folder/with/a/name/too/long/to/fit/in/a/string/itself/" + std::to_string(i) +
+                         ".bmp");
+    const std::vector<const char*> texts = {chosen[0].data(), chosen[1].data(), chosen[2].data()};
+    FrameList list(PathStyle::Posix);
+    list.loadSelection(std::move(chosen));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.pathAt(i).data(), texts[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(list.nameAt(i), std::to_string(i) + ".bmp");
+    }
 }
 
 TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
@@ -109,27 +126,31 @@ TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
     }
 }
 
-TEST(FrameList, PathAtOutsideTheListIsAnIndexError)
+TEST(FrameList, PathOrNameOutsideTheListIsAnIndexError)
 {
     auto list = loaded({"/d/A.bmp", "/d/B.bmp"});
     EXPECT_EQ(list.pathAt(1), "/d/B.bmp");
+    EXPECT_EQ(list.nameAt(1), "B.bmp");
     for (int bad : {2, -1, 7}) {
-        try {
-            list.pathAt(bad);
-            ADD_FAILURE() << "no error for index " << bad;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), "List index out of bounds (" + std::to_string(bad) + ")");
+        for (auto at : {&FrameList::pathAt, &FrameList::nameAt}) {
+            try {
+                (list.*at)(bad);
+                ADD_FAILURE() << "no error for index " << bad;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.message(), "List index out of bounds (" + std::to_string(bad) + ")");
+            }
         }
     }
     EXPECT_EQ(list.count(), 2);
 }
 
-TEST(FrameList, ClearEmptiesBoth)
+TEST(FrameList, ClearEmptiesBothAndHandsBackThePaths)
 {
-    auto list = loaded({"/d/A.bmp"});
-    list.clear();
+    auto list = loaded({"/d/A.bmp", "/e/B.bmp"});
+    const DiscardedPaths old = list.clear();
     EXPECT_EQ(list.count(), 0);
     EXPECT_TRUE(list.names().empty());
+    EXPECT_EQ(old, (std::vector<std::string>{"/d/A.bmp", "/e/B.bmp"}));
 }
 
 }  // namespace
