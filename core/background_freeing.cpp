@@ -53,10 +53,12 @@ void BackgroundFreeing::run()
             std::unique_ptr<Item> item = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
+            while (!item->freeSome())
+                returnFreedMemory();
             item.reset();
             lock.lock();
         }
-        // Once per batch: the trim walks the whole heap.
+        // The last slices, and whatever was freed whole.
         lock.unlock();
         returnFreedMemory();
         lock.lock();

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace flimbrel {
 
@@ -35,16 +39,41 @@ public:
     void waitUntilDone();
 
 private:
+    // Elements of a list freed at a time: between slices the freed memory goes back, so that no
+    // thread is ever left to merge a million freed blocks at once.
+    static constexpr std::size_t kSlice = 32768;
+
     struct Item {
         Item() = default;
         Item(const Item&) = delete;
         Item& operator=(const Item&) = delete;
         virtual ~Item() = default;
+        // Frees a slice of what it holds; true once all is freed.
+        virtual bool freeSome() = 0;
     };
     template <class Garbage>
     struct Holder : Item {
         explicit Holder(Garbage g) : garbage(std::move(g)) {}
-        Garbage garbage;
+        bool freeSome() override
+        {
+            garbage.reset();
+            return true;
+        }
+        std::optional<Garbage> garbage;
+    };
+    template <class Element>
+    struct Holder<std::vector<Element>> : Item {
+        explicit Holder(std::vector<Element> g) : garbage(std::move(g)) {}
+        bool freeSome() override
+        {
+            garbage.erase(garbage.end() - static_cast<std::ptrdiff_t>(std::min(garbage.size(), kSlice)),
+                          garbage.end());
+            if (!garbage.empty())
+                return false;
+            std::vector<Element>().swap(garbage);
+            return true;
+        }
+        std::vector<Element> garbage;
     };
 
     void push(std::unique_ptr<Item> item);

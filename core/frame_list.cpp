@@ -1,5 +1,6 @@
 #include "core/frame_list.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/texts.h"
@@ -22,24 +23,48 @@ DiscardedPaths FrameList::loadSelection(std::vector<std::string> chosenFiles)
 
 DiscardedPaths FrameList::deleteSelected(const std::vector<int>& selectedIndices)
 {
-    std::vector<bool> doomed(paths_.size(), false);
-    std::size_t doomedCount = 0;
-    for (int index : selectedIndices) {
-        if (index >= 0 && index < count() && !doomed[static_cast<std::size_t>(index)]) {
-            doomed[static_cast<std::size_t>(index)] = true;
-            ++doomedCount;
-        }
+    std::vector<RowRange> ranges;
+    ranges.reserve(selectedIndices.size());
+    for (int index : selectedIndices)
+        ranges.push_back({index, index});
+    return deleteSelected(std::move(ranges));
+}
+
+DiscardedPaths FrameList::deleteSelected(std::vector<RowRange> selectedRanges)
+{
+    // In order and inside the list, so that the kept rows are the gaps between the ranges.
+    std::vector<RowRange> doomed;
+    for (const RowRange& range : selectedRanges)
+        if (range.first <= range.last && range.last >= 0 && range.first < count())
+            doomed.push_back({std::max(range.first, 0), std::min(range.last, count() - 1)});
+    std::sort(doomed.begin(), doomed.end(),
+              [](const RowRange& a, const RowRange& b) { return a.first < b.first; });
+    std::size_t doomedRows = 0;
+    int next = 0;  // the first row that no range before has taken
+    for (const RowRange& range : doomed) {
+        if (range.last >= next)
+            doomedRows += static_cast<std::size_t>(range.last - std::max(range.first, next) + 1);
+        next = std::max(next, range.last + 1);
     }
-    if (doomedCount == 0)
+    if (doomedRows == 0)
         return {};
+    if (doomedRows == paths_.size())
+        return clear();
 
     // The kept paths move to a list of their own (moving a string does not copy its text); the
     // old one, holding the removed paths, goes to the caller to free.
     std::vector<std::string> kept;
-    kept.reserve(paths_.size() - doomedCount);
-    for (std::size_t i = 0; i < paths_.size(); ++i)
-        if (!doomed[i])
-            kept.push_back(std::move(paths_[i]));
+    kept.reserve(paths_.size() - doomedRows);
+    next = 0;
+    const auto keepUpTo = [&](int end) {
+        for (; next < end; ++next)
+            kept.push_back(std::move(paths_[static_cast<std::size_t>(next)]));
+    };
+    for (const RowRange& range : doomed) {
+        keepUpTo(range.first);
+        next = std::max(next, range.last + 1);
+    }
+    keepUpTo(count());
     paths_.swap(kept);
     return kept;
 }

@@ -16,6 +16,12 @@ inline constexpr PathStyle nativePathStyle = PathStyle::Windows;
 inline constexpr PathStyle nativePathStyle = PathStyle::Posix;
 #endif
 
+// Rows `first` to `last` of a list, both included.
+struct RowRange {
+    int first = 0;
+    int last = 0;
+};
+
 // Paths that a change took out of a frame list. Freeing a million of them holds a thread for
 // longer than a screen refresh, so the caller chooses where that happens; dropped on the spot,
 // they are freed there and then.
@@ -34,6 +40,9 @@ public:
     // Removes the entries at the given indices (any order, duplicates and
     // out-of-range indices ignored); the others keep their order and full paths.
     DiscardedPaths deleteSelected(const std::vector<int>& selectedIndices);
+    // The same for ranges of rows (any order, overlaps and rows out of range ignored): a
+    // selection of a million rows is one range, and removing all rows frees them in one go.
+    DiscardedPaths deleteSelected(std::vector<RowRange> selectedRanges);
 
     DiscardedPaths clear();
 

@@ -52,6 +52,39 @@ TEST(BackgroundFreeing, FreesEverythingHandedOverOnAnotherThread)
         EXPECT_NE(thread, std::this_thread::get_id());
 }
 
+TEST(BackgroundFreeing, FreesALongListWholeAndKeepsTheOrderOfWhatItIsHanded)
+{
+    // Longer than a slice, so it is freed in several; the marker after it goes only when all
+    // of the list has gone.
+    auto list = std::make_shared<Record>();
+    std::vector<Tracked> garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage.emplace_back(list);
+    std::size_t listFreedBeforeMarker = 0;
+    BackgroundFreeing freeing;
+    freeing.dispose(std::move(garbage));
+    struct Marker {
+        std::shared_ptr<Record> list;
+        std::size_t* seen;
+        ~Marker()
+        {
+            if (list) {
+                const std::lock_guard lock(list->mutex);
+                *seen = list->freedOn.size();
+            }
+        }
+        Marker(std::shared_ptr<Record> l, std::size_t* s) : list(std::move(l)), seen(s) {}
+        Marker(Marker&& other) noexcept : list(std::move(other.list)), seen(other.seen) {}
+        Marker& operator=(Marker&&) = delete;
+        Marker(const Marker&) = delete;
+        Marker& operator=(const Marker&) = delete;
+    };
+    freeing.dispose(Marker(list, &listFreedBeforeMarker));
+    freeing.waitUntilDone();
+    EXPECT_EQ(list->freedOn.size(), 100000U);
+    EXPECT_EQ(listFreedBeforeMarker, 100000U);
+}
+
 TEST(BackgroundFreeing, WhatIsStillQueuedIsFreedBeforeItEnds)
 {
     auto record = std::make_shared<Record>();

@@ -126,6 +126,32 @@ TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
     }
 }
 
+TEST(FrameList, DeleteSelectedRangesKeepsTheGapsBetweenThem)
+{
+    const std::vector<std::string> five{"/d/0.bmp", "/d/1.bmp", "/d/2.bmp", "/d/3.bmp", "/d/4.bmp"};
+    struct Case {
+        const char* what;
+        std::vector<RowRange> selected;
+        std::vector<std::string> remaining;
+    } cases[] = {
+        {"none", {}, five},
+        {"one in the middle", {{1, 2}}, {"/d/0.bmp", "/d/3.bmp", "/d/4.bmp"}},
+        {"all as one range", {{0, 4}}, {}},
+        {"all in overlapping pieces", {{2, 4}, {0, 2}}, {}},
+        {"out of order and overlapping", {{3, 4}, {0, 0}, {2, 3}}, {"/d/1.bmp"}},
+        {"a range inside another", {{1, 3}, {2, 2}}, {"/d/0.bmp", "/d/4.bmp"}},
+        {"clamped to the list", {{-5, 0}, {4, 99}}, {"/d/1.bmp", "/d/2.bmp", "/d/3.bmp"}},
+        {"backwards, before and past the list ignored", {{3, 2}, {-3, -1}, {5, 9}}, five},
+    };
+    for (const auto& c : cases) {
+        auto list = loaded(five);
+        list.deleteSelected(c.selected);
+        EXPECT_EQ(list.paths(), c.remaining) << c.what;
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_EQ(list.nameAt(i), fileNamePart(list.pathAt(i), PathStyle::Posix)) << c.what;
+    }
+}
+
 TEST(FrameList, PathOrNameOutsideTheListIsAnIndexError)
 {
     auto list = loaded({"/d/A.bmp", "/d/B.bmp"});
