@@ -45,6 +45,8 @@ try
     // Labels take the width of their text, as the fallback for the original font is wider.
     ui.Label1->adjustSize();
     ui.Label2->adjustSize();
+    ui.ListBox1->showFrames(frames_, flimbrel::FrameRows::Shows::Paths);
+    ui.ListBox2->showFrames(frames_, flimbrel::FrameRows::Shows::Names);
     ui.ListBox1->fitWholeRows();
     ui.ListBox2->fitWholeRows();
     limitScrollAreaToControls();
@@ -157,16 +159,21 @@ void TForm1::limitScrollAreaToControls()
     ui.Client->setMinimumSize(needed.right() + 1, needed.bottom() + 1);
 }
 
-void TForm1::loadSelection(const std::vector<std::string>& chosenFiles)
+void TForm1::loadSelection(std::vector<std::string> chosenFiles)
 {
-    frames_.loadSelection(chosenFiles);
-    showLists();
+    changeFrames([&] { return frames_.loadSelection(std::move(chosenFiles)); });
 }
 
-void TForm1::showLists()
+void TForm1::changeFrames(const std::function<flimbrel::DiscardedPaths()>& change)
 {
-    ui.ListBox1->setLines(frames_.paths());
-    ui.ListBox2->setLines(frames_.names());
+    flimbrel::FrameRows* rows[] = {ui.ListBox1->rows(), ui.ListBox2->rows()};
+    for (flimbrel::FrameRows* box : rows)
+        box->beginChange();
+    const auto told = qScopeGuard([&] {
+        for (flimbrel::FrameRows* box : rows)
+            box->endChange();
+    });
+    freeing_.dispose(change());
 }
 
 void TForm1::Button1Click() { sequencer_.play(frames_); }
@@ -179,8 +186,9 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    frames_.deleteSelected(ui.ListBox2->selectedRows());
-    showLists();
+    // Taken before the boxes let go of their rows, and with them of the selection.
+    std::vector<flimbrel::RowRange> selected = ui.ListBox2->selectedRanges();
+    changeFrames([&] { return frames_.deleteSelected(std::move(selected)); });
 }
 
 void TForm1::Timer1Timer()
@@ -195,15 +203,13 @@ void TForm1::Timer1Timer()
 
 void TForm1::LoadBMPs1Click()
 {
-    if (const auto chosen = OpenPictureDialog1->execute(this))
-        loadSelection(*chosen);
+    if (auto chosen = OpenPictureDialog1->execute(this))
+        loadSelection(std::move(*chosen));
 }
 
 void TForm1::ResetProgram1Click()
 {
-    frames_.clear();
-    ui.ListBox1->clear();
-    ui.ListBox2->clear();
+    changeFrames([this] { return frames_.clear(); });
     sequencer_.reset();
 }
 

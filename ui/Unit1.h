@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/background_freeing.h"
 #include "core/clock.h"
 #include "core/frame_list.h"
 #include "core/sequencer.h"
@@ -28,8 +30,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr, flimbrel::Clock clock = flimbrel::realNow);
     ~TForm1() override;
 
-    // Replaces the frame list with chosen files, as a confirmed open dialog does.
-    void loadSelection(const std::vector<std::string>& chosenFiles);
+    // Replaces the frame list with chosen files, as a confirmed open dialog does. The paths are
+    // taken over, not copied: a caller with a long list moves it in.
+    void loadSelection(std::vector<std::string> chosenFiles);
     // One tick step, run as the timer runs it: an error goes to the report, paced so that
     // the user always gets the first move after a report.
     void runTick();
@@ -70,11 +73,14 @@ private:
     // Every command runs through this: the tick count is brought up to date first; an error
     // goes to the report; then the timer follows playback.
     void runCommand(void (TForm1::*handler)());
-    void showLists();
+    // Every change of the frame list goes through here: the list boxes let go of their rows
+    // before it and lay them out anew after it, and what it removed is freed off this thread.
+    void changeFrames(const std::function<flimbrel::DiscardedPaths()>& change);
     // The controls left of the image decide when scroll bars appear; the image never does.
     void limitScrollAreaToControls();
 
     Ui::TForm1 ui;
+    flimbrel::BackgroundFreeing freeing_;
     flimbrel::FrameList frames_;
     flimbrel::Sequencer sequencer_{*this};
     flimbrel::ReportScheduler reports_;

@@ -7,11 +7,13 @@
 // counts and how far it got while the lists were still being laid out.
 // Usage: list_load_probe [FRAMES [PATH_LENGTH [SETTLE_SECONDS]]]   (run with QT_QPA_PLATFORM=offscreen)
 // Default: 1000000 frames, paths of 60 characters, 3 s to settle after each step.
+#include <time.h>
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -77,11 +79,67 @@ std::vector<std::string> makePaths(const std::string& folder, int count, int len
     return paths;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Names the event that took the window's thread the most CPU time since the last take(), with
+// that time and the wall time it took: a wall time far above the CPU time is the machine's
+// doing (the thread waited for a core, or for a lock), not the event's.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
+        const int type = event->type();  // the event may be gone when notify returns
+        const char* to = receiver->metaObject()->className();
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        const double cpu = threadCpuMs() - cpuStart;
+        if (cpu > longestCpuMs_) {
+            longestCpuMs_ = cpu;
+            longest_ = QString("%1 ms of CPU (%2 ms of wall time), event %3 to %4")
+                           .arg(cpu, 0, 'f', 1)
+                           .arg(msSince(start), 0, 'f', 1)
+                           .arg(type)
+                           .arg(to);
+        }
+        return handled;
+    }
+    QString take()
+    {
+        const QString longest = longest_;
+        longestCpuMs_ = 0;
+        longest_ = "none";
+        return longest;
+    }
+
+private:
+    int depth_ = 0;
+    double longestCpuMs_ = 0;
+    QString longest_ = "none";
+};
+
 struct Window {
     TForm1& form;
     QAbstractItemView* paths() const { return form.findChild<QAbstractItemView*>("ListBox1"); }
     QAbstractItemView* names() const { return form.findChild<QAbstractItemView*>("ListBox2"); }
     int rows(QAbstractItemView* box) const { return box->model()->rowCount(); }
+    bool laidOut(QAbstractItemView* box) const
+    {
+        return rows(box) > 0 && box->visualRect(box->model()->index(rows(box) - 1, 0)).isValid();
+    }
     void click(const char* button) const { form.findChild<QPushButton*>(button)->click(); }
     void trigger(const char* action) const { form.findChild<QAction*>(action)->trigger(); }
 };
@@ -90,13 +148,15 @@ struct Step {
     double callMs = 0;  // the command itself, before the event loop ran again
     double heldMs = 0;  // the longest hold from the command until settled, the command included
     double afterMiB = 0;
+    QString longestEvent;
 };
 
 // Runs `command` from the event loop, then the loop for `settle` seconds.
 template <typename Command>
-Step measure(Command command, double settle)
+Step measure(TimedApplication& application, Command command, double settle)
 {
     Step step;
+    application.take();
     std::optional<flimbrel::bench::Watchdog> watchdog;
     QTimer::singleShot(20, [&] {
         watchdog.emplace();
@@ -107,6 +167,7 @@ Step measure(Command command, double settle)
     runFor(settle);
     step.heldMs = watchdog->longestMs();
     step.afterMiB = residentMiB();
+    step.longestEvent = application.take();
     return step;
 }
 
@@ -118,7 +179,7 @@ int main(int argc, char* argv[])
     const int length = argc > 2 ? std::stoi(argv[2]) : 60;
     const double settle = argc > 3 ? std::stod(argv[3]) : 3.0;
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    TimedApplication application(qtArgc, argv);
     QApplication::setApplicationName("Flimbrel");
     QTemporaryDir folder;
 
@@ -127,6 +188,18 @@ int main(int argc, char* argv[])
     form.show();
     runFor(0.5);
     const double baseMiB = residentMiB();
+    std::printf("%d frames, paths of %d characters, %.1f s to settle after each step; resident %.1f MiB\n",
+                count, length, settle, baseMiB);
+    const auto report = [&](const char* what, const Step& step, const QString& note) {
+        std::printf(
+            "  %-17s call %6.1f ms, window's thread held at most %6.1f ms, then %6.1f MiB (%+6.1f)%s%s\n"
+            "  %-17s longest event: %s\n",
+            what, step.callMs, step.heldMs, step.afterMiB, step.afterMiB - baseMiB,
+            note.isEmpty() ? "" : "; ", qPrintable(note), "", qPrintable(step.longestEvent));
+        std::fflush(stdout);
+    };
+    // The same wait with nothing to do: what the machine itself holds the thread for.
+    report("idle:", measure(application, [] {}, settle), "");
 
     // Load, then play at once: every frame is counted; ticks go on while the lists settle.
     std::vector<std::string> paths = makePaths(folder.path().toStdString(), count, length);
@@ -134,8 +207,22 @@ int main(int argc, char* argv[])
     const std::string last = paths.back();
     form.findChild<QSlider*>("TrackBar1")->setValue(20);
     int playedCount = 0;
+    // When the last rows of both boxes have a place on the screen: from then on the boxes show
+    // rows and take clicks.
+    double laidOutMs = -1;
+    QTimer watchLayout;
+    Clock::time_point loaded;
+    QObject::connect(&watchLayout, &QTimer::timeout, [&] {
+        if (window.laidOut(window.paths()) && window.laidOut(window.names())) {
+            laidOutMs = msSince(loaded);
+            watchLayout.stop();
+        }
+    });
     const Step load = measure(
+        application,
         [&] {
+            loaded = Clock::now();
+            watchLayout.start(5);
             form.loadSelection(std::move(paths));
             window.click("Button1");
             playedCount = form.sequencer().FrameCount();
@@ -143,44 +230,46 @@ int main(int argc, char* argv[])
         },
         settle);
     const int reached = form.sequencer().FrameIndex();
-    paths = {};
     const bool exact = form.frames().count() == count && form.frames().pathAt(0) == first &&
                        form.frames().pathAt(count - 1) == last && window.rows(window.paths()) == count &&
                        window.rows(window.names()) == count;
     const QString reported = flimbrel::ErrorReport::current() ? flimbrel::ErrorReport::current()->text() : "";
+    report("load:", load,
+           QString("%1; playback counted %2 frames and reached frame %3 meanwhile%4%5")
+               .arg(exact ? "lists whole and exact" : "LISTS WRONG")
+               .arg(playedCount)
+               .arg(reached)
+               .arg(reported.isEmpty() ? "" : "; report: ", reported));
+    std::printf("  %-17s both boxes laid out %.0f ms after the load\n", "", laidOutMs);
 
-    const Step reset = measure([&] { window.trigger("ResetProgram1"); }, settle);
+    const Step reset = measure(application, [&] { window.trigger("ResetProgram1"); }, settle);
     const bool resetEmpty =
         form.frames().count() == 0 && window.rows(window.paths()) == 0 && window.rows(window.names()) == 0;
+    report("reset:", reset, resetEmpty ? "" : "NOT EMPTY");
 
     // Again, then every row selected and deleted.
     paths = makePaths(folder.path().toStdString(), count, length);
-    const Step reload = measure([&] { form.loadSelection(std::move(paths)); }, settle);
-    paths = {};
-    const Step remove = measure(
+    report("load again:", measure(application, [&] { form.loadSelection(std::move(paths)); }, settle), "");
+    report("select all:", measure(application, [&] { window.names()->selectAll(); }, settle), "");
+    // As a person selects them all: the first row, then Shift+End.
+    const Step shiftEnd = measure(
+        application,
         [&] {
-            window.names()->selectAll();
-            window.click("Button3");
+            QAbstractItemView* names = window.names();
+            names->setFocus();
+            names->setCurrentIndex(names->model()->index(0, 0));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ShiftModifier);
+            QApplication::sendEvent(names, &press);
+            QApplication::sendEvent(names, &release);
         },
         settle);
+    const auto selected = window.names()->selectionModel()->selection();
+    const bool allSelected =
+        selected.size() == 1 && selected.front().top() == 0 && selected.front().bottom() == count - 1;
+    report("first, Shift+End:", shiftEnd, allSelected ? "every row selected" : "NOT ALL SELECTED");
+    const Step remove = measure(application, [&] { window.click("Button3"); }, settle);
     const bool deletedAll = form.frames().count() == 0 && window.rows(window.names()) == 0;
-
-    std::printf("%d frames, paths of %d characters, %.1f s to settle after each step\n", count, length,
-                settle);
-    std::printf("  resident before the load %.1f MiB\n", baseMiB);
-    std::printf("  load:     call %7.1f ms, window's thread held at most %7.1f ms, then %7.1f MiB (%+.1f)\n",
-                load.callMs, load.heldMs, load.afterMiB, load.afterMiB - baseMiB);
-    std::printf("            %s; playback counted %d frames and reached frame %d meanwhile%s%s\n",
-                exact ? "lists whole and exact" : "LISTS WRONG", playedCount, reached,
-                reported.isEmpty() ? "" : "; report: ", qPrintable(reported));
-    std::printf(
-        "  reset:    call %7.1f ms, window's thread held at most %7.1f ms, then %7.1f MiB (%+.1f)%s\n",
-        reset.callMs, reset.heldMs, reset.afterMiB, reset.afterMiB - baseMiB, resetEmpty ? "" : " NOT EMPTY");
-    std::printf("  reload:   call %7.1f ms, window's thread held at most %7.1f ms, then %7.1f MiB (%+.1f)\n",
-                reload.callMs, reload.heldMs, reload.afterMiB, reload.afterMiB - baseMiB);
-    std::printf("  delete all selected: call %7.1f ms, held at most %7.1f ms, then %7.1f MiB (%+.1f)%s\n",
-                remove.callMs, remove.heldMs, remove.afterMiB, remove.afterMiB - baseMiB,
-                deletedAll ? "" : " NOT EMPTY");
-    std::fflush(stdout);
+    report("delete selected:", remove, deletedAll ? "" : "NOT EMPTY");
     return exact && resetEmpty && deletedAll ? 0 : 1;
 }

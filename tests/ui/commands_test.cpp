@@ -212,15 +212,15 @@ TEST(Commands, DeleteScatteredSelectionKeepsFullPathsAndPlaysFromThemAnywhere)
     form.loadSelection(files);
     auto* names = window.control<ListBox>("ListBox2");
     for (int row : {1, 3, 4})
-        names->item(row)->setSelected(true);
+        names->selectionModel()->select(names->indexOfRow(row), QItemSelectionModel::Select);
 
     window.control<QPushButton>("Button3")->click();
 
     const std::vector<std::string> kept = {files[0], files[2], files[5]};
     EXPECT_EQ(form.frames().paths(), kept);
     ASSERT_EQ(names->count(), 3);
-    EXPECT_EQ(names->item(1)->text(), "f2.bmp");
-    EXPECT_EQ(window.control<ListBox>("ListBox1")->item(2)->text().toStdString(), files[5]);
+    EXPECT_EQ(names->text(1), "f2.bmp");
+    EXPECT_EQ(window.control<ListBox>("ListBox1")->text(2).toStdString(), files[5]);
 
     // Nothing may depend on the current directory.
     const QString before = QDir::currentPath();

@@ -150,9 +150,9 @@ TEST(WindowLayout, NameListLiesOnThePathListAndTakesTheClicks)
     window.form().loadSelection({"/frames/a.bmp", "/frames/b.bmp"});
     const QPoint inside = names->geometry().topLeft() + QPoint(20, 4);
     EXPECT_EQ(names->parentWidget()->childAt(inside), names->viewport());
-    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(1)).center());
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualRect(names->indexOfRow(1)).center());
     EXPECT_EQ(names->selectedRows(), std::vector<int>{1});
-    EXPECT_TRUE(paths->selectedItems().isEmpty());
+    EXPECT_TRUE(paths->selectedRows().empty());
 }
 
 TEST(WindowLayout, ListRowsAreAsHighAsTheWindowFontAndShowWholeRows)
@@ -162,7 +162,7 @@ TEST(WindowLayout, ListRowsAreAsHighAsTheWindowFontAndShowWholeRows)
     window.form().loadSelection({"/f/a.bmp", "/f/b.bmp"});
     const int rowHeight = names->fontMetrics().height();
     EXPECT_EQ(names->font().pixelSize(), 11);
-    EXPECT_EQ(names->visualItemRect(names->item(0)).height(), rowHeight);
+    EXPECT_EQ(names->visualRect(names->indexOfRow(0)).height(), rowHeight);
     EXPECT_EQ(names->viewport()->height() % rowHeight, 0);
     EXPECT_LE(names->height(), 173);
     EXPECT_GT(names->height(), 173 - rowHeight);
