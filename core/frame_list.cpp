@@ -27,10 +27,10 @@ DiscardedPaths FrameList::deleteSelected(const std::vector<int>& selectedIndices
     ranges.reserve(selectedIndices.size());
     for (int index : selectedIndices)
         ranges.push_back({index, index});
-    return deleteSelected(std::move(ranges));
+    return deleteSelected(ranges);
 }
 
-DiscardedPaths FrameList::deleteSelected(std::vector<RowRange> selectedRanges)
+DiscardedPaths FrameList::deleteSelected(const std::vector<RowRange>& selectedRanges)
 {
     // In order and inside the list, so that the kept rows are the gaps between the ranges.
     std::vector<RowRange> doomed;

@@ -42,7 +42,7 @@ public:
     DiscardedPaths deleteSelected(const std::vector<int>& selectedIndices);
     // The same for ranges of rows (any order, overlaps and rows out of range ignored): a
     // selection of a million rows is one range, and removing all rows frees them in one go.
-    DiscardedPaths deleteSelected(std::vector<RowRange> selectedRanges);
+    DiscardedPaths deleteSelected(const std::vector<RowRange>& selectedRanges);
 
     DiscardedPaths clear();
 

@@ -79,6 +79,9 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+    // The boxes go with the base class, after the frame list their rows read.
+    ui.ListBox1->setModel(nullptr);
+    ui.ListBox2->setModel(nullptr);
 }
 
 void TForm1::connectCommands()
@@ -187,8 +190,8 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     // Taken before the boxes let go of their rows, and with them of the selection.
-    std::vector<flimbrel::RowRange> selected = ui.ListBox2->selectedRanges();
-    changeFrames([&] { return frames_.deleteSelected(std::move(selected)); });
+    const std::vector<flimbrel::RowRange> selected = ui.ListBox2->selectedRanges();
+    changeFrames([&] { return frames_.deleteSelected(selected); });
 }
 
 void TForm1::Timer1Timer()

@@ -150,7 +150,8 @@ TEST(WindowLayout, NameListLiesOnThePathListAndTakesTheClicks)
     window.form().loadSelection({"/frames/a.bmp", "/frames/b.bmp"});
     const QPoint inside = names->geometry().topLeft() + QPoint(20, 4);
     EXPECT_EQ(names->parentWidget()->childAt(inside), names->viewport());
-    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualRect(names->indexOfRow(1)).center());
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                      names->visualRect(names->indexOfRow(1)).center());
     EXPECT_EQ(names->selectedRows(), std::vector<int>{1});
     EXPECT_TRUE(paths->selectedRows().empty());
 }
