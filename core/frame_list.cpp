@@ -1,6 +1,7 @@
 #include "core/frame_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/texts.h"
@@ -32,41 +33,41 @@ DiscardedPaths FrameList::deleteSelected(const std::vector<int>& selectedIndices
 
 DiscardedPaths FrameList::deleteSelected(const std::vector<RowRange>& selectedRanges)
 {
-    // In order and inside the list, so that the kept rows are the gaps between the ranges.
+    // Inside the list, in order and merged, so that the kept rows are the gaps between them.
     std::vector<RowRange> doomed;
     for (const RowRange& range : selectedRanges)
         if (range.first <= range.last && range.last >= 0 && range.first < count())
             doomed.push_back({std::max(range.first, 0), std::min(range.last, count() - 1)});
     std::sort(doomed.begin(), doomed.end(),
               [](const RowRange& a, const RowRange& b) { return a.first < b.first; });
+    std::vector<RowRange> merged;
     std::size_t doomedRows = 0;
-    int next = 0;  // the first row that no range before has taken
     for (const RowRange& range : doomed) {
-        if (range.last >= next)
-            doomedRows += static_cast<std::size_t>(range.last - std::max(range.first, next) + 1);
-        next = std::max(next, range.last + 1);
+        if (!merged.empty() && range.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, range.last);
+        else
+            merged.push_back(range);
     }
+    for (const RowRange& range : merged)
+        doomedRows += static_cast<std::size_t>(range.last - range.first + 1);
     if (doomedRows == 0)
         return {};
     if (doomedRows == paths_.size())
         return clear();
 
-    // The kept paths move to a list of their own (moving a string does not copy its text); the
-    // old one, holding the removed paths, goes to the caller to free.
-    std::vector<std::string> kept;
-    kept.reserve(paths_.size() - doomedRows);
-    next = 0;
-    const auto keepUpTo = [&](int end) {
-        for (; next < end; ++next)
-            kept.push_back(std::move(paths_[static_cast<std::size_t>(next)]));
-    };
-    for (const RowRange& range : doomed) {
-        keepUpTo(range.first);
-        next = std::max(next, range.last + 1);
+    // The removed paths go to the caller; the kept ones close up in place. Moving a string does
+    // not copy its text, and no second list as long as the first is made.
+    DiscardedPaths removed;
+    removed.reserve(doomedRows);
+    const auto at = [this](int row) { return paths_.begin() + row; };
+    auto out = at(merged.front().first);
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        std::move(at(merged[i].first), at(merged[i].last + 1), std::back_inserter(removed));
+        const auto gapEnd = i + 1 < merged.size() ? at(merged[i + 1].first) : paths_.end();
+        out = std::move(at(merged[i].last + 1), gapEnd, out);
     }
-    keepUpTo(count());
-    paths_.swap(kept);
-    return kept;
+    paths_.erase(out, paths_.end());
+    return removed;
 }
 
 DiscardedPaths FrameList::clear() { return std::exchange(paths_, {}); }

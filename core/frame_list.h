@@ -38,10 +38,11 @@ public:
     DiscardedPaths loadSelection(std::vector<std::string> chosenFiles);
 
     // Removes the entries at the given indices (any order, duplicates and
-    // out-of-range indices ignored); the others keep their order and full paths.
+    // out-of-range indices ignored); the others keep their order and full paths. Returns the
+    // removed paths, in order.
     DiscardedPaths deleteSelected(const std::vector<int>& selectedIndices);
     // The same for ranges of rows (any order, overlaps and rows out of range ignored): a
-    // selection of a million rows is one range, and removing all rows frees them in one go.
+    // selection of a million rows is one range, and removing all rows hands the list over whole.
     DiscardedPaths deleteSelected(const std::vector<RowRange>& selectedRanges);
 
     DiscardedPaths clear();

@@ -1,10 +1,12 @@
 // Loads a list of many frames into the real window, as Open in the open dialog does (the
 // dialog hands its paths over), and measures what the user feels: the longest the window's
-// thread was held at a stretch (the longest gap between ticks of a 1 ms timer) from the load
-// until the lists have settled, and the same for Reset and for Delete Selected of every row; and
-// the resident memory before the load, after it, after Reset and after Delete Selected. Right
-// after the load it plays (the first frames are real files) and tells how many frames playback
-// counts and how far it got while the lists were still being laid out.
+// thread was held at a stretch (the longest gap between ticks of a 1 ms timer) from each command
+// until the window has settled, the event that took the most CPU time, and the resident memory
+// after it. The commands: the load, with Play at once (the first frames are real files: how many
+// frames playback counts, how far it got while the boxes were laid out, and when they were),
+// Reset; the load again, select-all, the first row and Shift+End, Delete Selected of the first
+// half, then of the rest. A first step with no command gives what the machine itself holds the
+// thread for. The exit status is 1 when a list or a box ends up wrong.
 // Usage: list_load_probe [FRAMES [PATH_LENGTH [SETTLE_SECONDS]]]   (run with QT_QPA_PLATFORM=offscreen)
 // Default: 1000000 frames, paths of 60 characters, 3 s to settle after each step.
 #include <time.h>
@@ -251,6 +253,8 @@ int main(int argc, char* argv[])
     paths = makePaths(folder.path().toStdString(), count, length);
     report("load again:", measure(application, [&] { form.loadSelection(std::move(paths)); }, settle), "");
     report("select all:", measure(application, [&] { window.names()->selectAll(); }, settle), "");
+    window.names()->clearSelection();
+    window.names()->clearSelection();
     // As a person selects them all: the first row, then Shift+End.
     const Step shiftEnd = measure(
         application,
@@ -268,8 +272,30 @@ int main(int argc, char* argv[])
     const bool allSelected =
         selected.size() == 1 && selected.front().top() == 0 && selected.front().bottom() == count - 1;
     report("first, Shift+End:", shiftEnd, allSelected ? "every row selected" : "NOT ALL SELECTED");
-    const Step remove = measure(application, [&] { window.click("Button3"); }, settle);
+
+    // The first half deleted, then the rest.
+    const std::string kept = std::string(form.frames().pathAt(count / 2));
+    const Step half = measure(
+        application,
+        [&] {
+            QAbstractItemView* names = window.names();
+            names->selectionModel()->select(
+                QItemSelection(names->model()->index(0, 0), names->model()->index(count / 2 - 1, 0)),
+                QItemSelectionModel::ClearAndSelect);
+            window.click("Button3");
+        },
+        settle);
+    const bool halfKept = form.frames().count() == count - count / 2 && form.frames().pathAt(0) == kept &&
+                          window.rows(window.names()) == count - count / 2;
+    report("delete first half:", half, halfKept ? "the second half kept" : "WRONG ROWS KEPT");
+    const Step remove = measure(
+        application,
+        [&] {
+            window.names()->selectAll();
+            window.click("Button3");
+        },
+        settle);
     const bool deletedAll = form.frames().count() == 0 && window.rows(window.names()) == 0;
-    report("delete selected:", remove, deletedAll ? "" : "NOT EMPTY");
-    return exact && resetEmpty && deletedAll ? 0 : 1;
+    report("delete the rest:", remove, deletedAll ? "" : "NOT EMPTY");
+    return exact && resetEmpty && allSelected && halfKept && deletedAll ? 0 : 1;
 }

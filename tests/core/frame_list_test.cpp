@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/texts.h"
 
 namespace flimbrel {
@@ -58,6 +61,16 @@ FrameList loaded(std::vector<std::string> paths)
     FrameList list(PathStyle::Posix);
     list.loadSelection(paths);
     return list;
+}
+
+// The paths of `all` that are not in `kept`, in order: what a deletion hands back.
+std::vector<std::string> without(const std::vector<std::string>& all, const std::vector<std::string>& kept)
+{
+    std::vector<std::string> rest;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(rest), [&](const std::string& path) {
+        return std::find(kept.begin(), kept.end(), path) == kept.end();
+    });
+    return rest;
 }
 
 TEST(FrameList, LoadKeepsOrderAndShowsBareNames)
@@ -118,8 +131,9 @@ TEST(FrameList, DeleteSelectedKeepsFullPathsOfTheRest)
     };
     for (const auto& c : cases) {
         auto list = loaded(five);
-        list.deleteSelected(c.selected);
+        const DiscardedPaths removed = list.deleteSelected(c.selected);
         EXPECT_EQ(list.paths(), c.remaining) << c.what;
+        EXPECT_EQ(removed, without(five, c.remaining)) << c.what;
         ASSERT_EQ(list.names().size(), list.paths().size()) << c.what;
         for (size_t i = 0; i < list.paths().size(); ++i)
             EXPECT_EQ(list.names()[i], fileNamePart(list.paths()[i], PathStyle::Posix)) << c.what;
@@ -145,8 +159,9 @@ TEST(FrameList, DeleteSelectedRangesKeepsTheGapsBetweenThem)
     };
     for (const auto& c : cases) {
         auto list = loaded(five);
-        list.deleteSelected(c.selected);
+        const DiscardedPaths removed = list.deleteSelected(c.selected);
         EXPECT_EQ(list.paths(), c.remaining) << c.what;
+        EXPECT_EQ(removed, without(five, c.remaining)) << c.what;
         for (int i = 0; i < list.count(); ++i)
             EXPECT_EQ(list.nameAt(i), fileNamePart(list.pathAt(i), PathStyle::Posix)) << c.what;
     }

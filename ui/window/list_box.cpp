@@ -8,7 +8,8 @@ namespace flimbrel {
 
 namespace {
 
-// Rows laid out at a time between passes of the event loop: a fraction of a millisecond.
+// Rows laid out at a time between passes of the event loop: well under a millisecond of work,
+// and a million rows laid out in a fifth of a second.
 constexpr int kRowsPerBatch = 5000;
 
 class FontHighRows : public QStyledItemDelegate {
