@@ -16,6 +16,39 @@ std::string_view fileNamePart(std::string_view path, PathStyle style)
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
+namespace {
+
+struct Run {
+    int first = 0;
+    int last = 0;
+    bool removed = false;
+};
+
+// Moves the rows of the runs that are `removed` (or kept, if false) out of `paths` into a list of
+// their own, in order, and closes the other rows up in place.
+std::vector<std::string> takeOut(std::vector<std::string>& paths, const std::vector<Run>& runs, bool removed)
+{
+    std::size_t rows = 0;
+    for (const Run& run : runs)
+        if (run.removed == removed)
+            rows += static_cast<std::size_t>(run.last - run.first + 1);
+    std::vector<std::string> taken;
+    taken.reserve(rows);
+    auto out = paths.begin();
+    for (const Run& run : runs) {
+        const auto from = paths.begin() + run.first;
+        const auto to = paths.begin() + run.last + 1;
+        if (run.removed == removed)
+            std::move(from, to, std::back_inserter(taken));
+        else
+            out = out == from ? to : std::move(from, to, out);  // a string moved onto itself may empty
+    }
+    paths.erase(out, paths.end());
+    return taken;
+}
+
+}  // namespace
+
 DiscardedPaths FrameList::loadSelection(std::vector<std::string> chosenFiles)
 {
     paths_.swap(chosenFiles);
@@ -55,19 +88,41 @@ DiscardedPaths FrameList::deleteSelected(const std::vector<RowRange>& selectedRa
     if (doomedRows == paths_.size())
         return clear();
 
-    // The removed paths go to the caller; the kept ones close up in place. Moving a string does
-    // not copy its text, and no second list as long as the first is made.
-    DiscardedPaths removed;
-    removed.reserve(doomedRows);
-    const auto at = [this](int row) { return paths_.begin() + row; };
-    auto out = at(merged.front().first);
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        std::move(at(merged[i].first), at(merged[i].last + 1), std::back_inserter(removed));
-        const auto gapEnd = i + 1 < merged.size() ? at(merged[i + 1].first) : paths_.end();
-        out = std::move(at(merged[i].last + 1), gapEnd, out);
+    // The rows in runs, each removed or kept as a whole.
+    std::vector<Run> runs;
+    int next = 0;
+    for (const RowRange& range : merged) {
+        if (range.first > next)
+            runs.push_back({next, range.first - 1, false});
+        runs.push_back({range.first, range.last, true});
+        next = range.last + 1;
     }
-    paths_.erase(out, paths_.end());
-    return removed;
+    if (next < count())
+        runs.push_back({next, count() - 1, false});
+
+    // Either the removed rows move to a list of their own and the kept ones close up in place,
+    // or the other way round: whichever moves fewer strings (moving one does not copy its text).
+    // Taking a row out writes fresh memory, which costs about twice as much as closing up.
+    const auto moves = [&runs](bool removed) {
+        std::size_t taken = 0;
+        std::size_t closingUp = 0;
+        bool gap = false;
+        for (const Run& run : runs) {
+            const auto rows = static_cast<std::size_t>(run.last - run.first + 1);
+            if (run.removed == removed) {
+                taken += rows;
+                gap = true;
+            } else if (gap) {
+                closingUp += rows;
+            }
+        }
+        return 2 * taken + closingUp;
+    };
+    const bool takeRemoved = moves(true) <= moves(false);
+    std::vector<std::string> taken = takeOut(paths_, runs, takeRemoved);
+    if (!takeRemoved)
+        paths_.swap(taken);  // the kept ones are the list now; the old one holds the removed
+    return taken;
 }
 
 DiscardedPaths FrameList::clear() { return std::exchange(paths_, {}); }
