@@ -18,6 +18,12 @@ std::string_view fileNamePart(std::string_view path, PathStyle style)
 
 namespace {
 
+// Rows `first` to `last`, both included and not negative.
+std::size_t rowsFrom(int first, int last)
+{
+    return static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1;
+}
+
 struct Run {
     int first = 0;
     int last = 0;
@@ -31,7 +37,7 @@ std::vector<std::string> takeOut(std::vector<std::string>& paths, const std::vec
     std::size_t rows = 0;
     for (const Run& run : runs)
         if (run.removed == removed)
-            rows += static_cast<std::size_t>(run.last - run.first + 1);
+            rows += rowsFrom(run.first, run.last);
     std::vector<std::string> taken;
     taken.reserve(rows);
     auto out = paths.begin();
@@ -82,7 +88,7 @@ DiscardedPaths FrameList::deleteSelected(const std::vector<RowRange>& selectedRa
             merged.push_back(range);
     }
     for (const RowRange& range : merged)
-        doomedRows += static_cast<std::size_t>(range.last - range.first + 1);
+        doomedRows += rowsFrom(range.first, range.last);
     if (doomedRows == 0)
         return {};
     if (doomedRows == paths_.size())
@@ -108,7 +114,7 @@ DiscardedPaths FrameList::deleteSelected(const std::vector<RowRange>& selectedRa
         std::size_t closingUp = 0;
         bool gap = false;
         for (const Run& run : runs) {
-            const auto rows = static_cast<std::size_t>(run.last - run.first + 1);
+            const auto rows = rowsFrom(run.first, run.last);
             if (run.removed == removed) {
                 taken += rows;
                 gap = true;
