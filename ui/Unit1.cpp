@@ -176,7 +176,8 @@ void TForm1::changeFrames(const std::function<flimbrel::DiscardedPaths()>& chang
         for (flimbrel::FrameRows* box : rows)
             box->endChange();
     });
-    freeing_.dispose(change());
+    if (flimbrel::DiscardedPaths discarded = change(); !discarded.empty())
+        freeing_.dispose(std::move(discarded));
 }
 
 void TForm1::Button1Click() { sequencer_.play(frames_); }
