@@ -29,9 +29,9 @@
 
 #include "bench/frame/bench_files.h"
 #include "bench/frame/user_input.h"
+#include "engine/threads/lane.h"
 #include "fuse_storage_mount.h"
 #include "ui/Unit1.h"
-#include "ui/frames/reading_lane.h"
 #include "ui/report/error_report.h"
 #include "ui/window/frame_display.h"
 
@@ -254,7 +254,7 @@ int main(int argc, char* argv[])
                            : slow(*form, source, std::stoi(argv[2]), argc > 3 ? std::stod(argv[3]) : 60);
     std::fflush(stdout);
     // Reads the storage still holds keep their threads: the program ends without them.
-    if (flimbrel::ReadingLane::threadsLeftBehind())
+    if (flimbrel::Lane::threadsLeftBehind())
         std::_Exit(status);
     form.reset();
     return status;

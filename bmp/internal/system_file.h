@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "bmp/read_progress.h"
+
 namespace flimbrel::bmp {
 
 // A frame file open for reading at offsets: the decoder's one meeting with the system's files,
@@ -14,7 +16,8 @@ class SystemFile {
 public:
     // Opens the file the UTF-8 `path` names. Throws "Cannot open file PATH" unless it is a
     // regular file that can be read: a folder, a device or a pipe has no bitmap to give.
-    explicit SystemFile(const std::string& path);
+    // Every answer of the storage counts in `progress`, when given.
+    explicit SystemFile(const std::string& path, ReadProgressPtr progress = {});
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;
     ~SystemFile();
@@ -33,6 +36,13 @@ public:
     void willRead(std::uint64_t offset, std::uint64_t length) const noexcept;
 
 private:
+    void answered() const noexcept
+    {
+        if (progress_)
+            ++*progress_;
+    }
+
+    ReadProgressPtr progress_;
     std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
     std::uint64_t size_ = 0;
 };

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pipeline.h"
+#include "engine/threads/lane.h"
+#include "engine/threads/thread_system.h"
 #include "fuse_storage_mount.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/frames/reading_lane.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
@@ -90,7 +91,7 @@ TEST_F(HungStorage, HungFilesHoldUpOnlyThemselves)
     EXPECT_GE(changes(lastSecond), 5U) << "the good frames stopped changing";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kHungColour), 0);
     EXPECT_EQ(storage.heldReads(), 3) << "a hung file was read again while its read was held";
-    EXPECT_LE(window.form().frameLoader().readerThreads(), ReadingLane::kMostThreads + 3 + 1);
+    EXPECT_LE(window.form().pipeline().readerThreads(), ThreadSystem::kMostAtWork + 3 + 1);
 
     window.command("Button2");
     window.command("ResetProgram1");
@@ -109,9 +110,9 @@ TEST_F(HungStorage, HungFilesHoldUpOnlyThemselves)
     storage.release();
     QElapsedTimer released;
     released.start();
-    while (window.form().frameLoader().readerThreads() > 2 && released.elapsed() < 5000)
+    while (window.form().pipeline().readerThreads() > 2 && released.elapsed() < 5000)
         runEventLoop(10);
-    EXPECT_LE(window.form().frameLoader().readerThreads(), 2);
+    EXPECT_LE(window.form().pipeline().readerThreads(), 2);
 }
 
 // Every read takes 400 ms, far slower than the beat: the screen shows the newest frame read,
