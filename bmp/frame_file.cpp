@@ -63,6 +63,8 @@ FrameFile FrameFile::open(const std::string& path, ReadProgressPtr progress)
     return FrameFile(std::move(opened));
 }
 
+const ReadProgressPtr& FrameFile::progress() const { return opened_->file.progress(); }
+
 int FrameFile::width() const
 {
     const auto& header = opened_->header;

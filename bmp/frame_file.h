@@ -24,6 +24,9 @@ public:
     FrameFile& operator=(FrameFile&&) noexcept;
     ~FrameFile();
 
+    // Where the storage's answers for this file are counted, as given to open().
+    const ReadProgressPtr& progress() const;
+
     // The frame's size; 0 × 0 for a file with nothing to show (an empty file).
     int width() const;
     int height() const;

@@ -96,11 +96,18 @@ namespace {
 // open that waited for it is posted.
 class BusyFile {
 public:
-    BusyFile(const std::shared_ptr<FrameReader::Mailbox>& mailbox, const std::string& path)
+    // `progress`: where the storage's answers for this work are counted, when the file is open
+    // already; a fresh count otherwise.
+    BusyFile(const std::shared_ptr<FrameReader::Mailbox>& mailbox, const std::string& path,
+             bmp::ReadProgressPtr progress = {})
         : mailbox_(mailbox)
     {
         const std::lock_guard guard(mailbox_->lock);
         FrameReader::Mailbox::Work work;
+        if (progress) {
+            work.answersSeen = progress->load();
+            work.progress = std::move(progress);
+        }
         work.lastAnswer = mailbox_->clock();
         entry_ = mailbox_->busy.emplace(path, std::move(work));
     }
@@ -287,7 +294,7 @@ void FrameReader::dispose(bmp::FrameFile file, const std::string& path)
     auto held = std::make_shared<bmp::FrameFile>(std::move(file));
     try {
         opening_.post([mailbox = mailbox_, path, held](const CancelFlag&) mutable {
-            const BusyFile busy(mailbox, path);
+            const BusyFile busy(mailbox, path, held->progress());
             held.reset();
         });
     } catch (...) {
@@ -317,7 +324,8 @@ FrameReader::Ticket FrameReader::decode(bmp::FrameFile file, const std::string& 
              held = std::make_shared<bmp::FrameFile>(std::move(file))](const CancelFlag& cancel) mutable {
                 DecodedFrame outcome;
                 {
-                    const BusyFile busy(mailbox, path);
+                    // The rows' reads count where the open's did.
+                    const BusyFile busy(mailbox, path, held->progress());
                     bool wanted = false;
                     {
                         const std::lock_guard guard(mailbox->lock);

@@ -22,6 +22,9 @@ public:
     SystemFile& operator=(const SystemFile&) = delete;
     ~SystemFile();
 
+    // Where the storage's answers are counted; empty when nobody counts them.
+    const ReadProgressPtr& progress() const { return progress_; }
+
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
 
