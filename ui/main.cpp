@@ -11,6 +11,7 @@
 #include "engine/threads/thread_system.h"
 #include "ui/Unit1.h"
 #include "ui/report/error_report.h"
+#include "ui/start_up_limits.h"
 #include "ui/texts.h"
 #include "ui/utf8_locale.h"
 
@@ -52,6 +53,11 @@ int main(int argc, char* argv[])
                      "flimbrel: the system refuses the %d threads the program needs (too many processes "
                      "or threads for this user)\n",
                      threadsNeeded);
+        return 1;
+    }
+
+    if (const auto shortfall = flimbrel::openFilesShortfall()) {
+        std::fprintf(stderr, "flimbrel: %s\n", shortfall->c_str());
         return 1;
     }
 
