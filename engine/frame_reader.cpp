@@ -1,8 +1,10 @@
 #include "engine/frame_reader.h"
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct FrameReader::Mailbox {
     // A file's open, asked for and not yet returned.
     struct Read {
         std::vector<Ticket> waiting;  // the due frames it serves, the newest last
+        Lane* lane = nullptr;
         Lane::JobId job = 0;
         bool deferred = false;  // posted once the work under way on the file ends
     };
@@ -33,7 +36,12 @@ struct FrameReader::Mailbox {
     mutable std::mutex lock;
     Clock clock;
     std::function<void()> resultReady;  // cleared when the reader goes
-    Lane* opening = nullptr;            // likewise
+    Lane* opening = nullptr;            // likewise, and the next two
+    Lane* trying = nullptr;
+    // The files that answered an open lately, the newest last, at most kMostKnown.
+    static constexpr std::size_t kMostKnown = 4096;
+    std::list<std::string> knownOrder;
+    std::unordered_map<std::string, std::list<std::string>::iterator> known;
     Ticket lastTicket = 0;
     std::map<Ticket, std::optional<OpenedFrame>> opened;  // empty optional: not done yet
     std::map<std::string, Read> reads;                    // by path
@@ -86,8 +94,24 @@ struct FrameReader::Mailbox {
         announce();
     }
 
-    // Posts the open of `path` on the opening lane. Call with the lock held; throws ThreadRefused.
-    Lane::JobId postOpen(const std::shared_ptr<Mailbox>& self, const std::string& path);
+    // Notes that `path` answered an open. Call with the lock held.
+    void answered(const std::string& path)
+    {
+        const auto found = known.find(path);
+        if (found != known.end()) {
+            knownOrder.splice(knownOrder.end(), knownOrder, found->second);
+            return;
+        }
+        known.emplace(path, knownOrder.insert(knownOrder.end(), path));
+        if (known.size() > kMostKnown) {
+            known.erase(knownOrder.front());
+            knownOrder.pop_front();
+        }
+    }
+
+    // Posts the open of `path` on the lane its file's past answers choose, into `read`. Call
+    // with the lock held; throws ThreadRefused.
+    void postOpen(const std::shared_ptr<Mailbox>& self, const std::string& path, Read& read);
 };
 
 namespace {
@@ -124,7 +148,7 @@ public:
         try {
             if (mailbox_->opening == nullptr)
                 return;
-            read->second.job = mailbox_->postOpen(mailbox_, path);
+            mailbox_->postOpen(mailbox_, path, read->second);
             read->second.deferred = false;
         } catch (...) {
             mailbox_->failRead(path, std::current_exception());
@@ -155,9 +179,10 @@ std::optional<Outcome> takeFrom(std::map<FrameReader::Ticket, std::optional<Outc
 
 }  // namespace
 
-Lane::JobId FrameReader::Mailbox::postOpen(const std::shared_ptr<Mailbox>& self, const std::string& path)
+void FrameReader::Mailbox::postOpen(const std::shared_ptr<Mailbox>& self, const std::string& path, Read& read)
 {
-    return opening->post([mailbox = self, path](const CancelFlag&) {
+    Lane* lane = known.count(path) != 0 ? opening : trying;
+    read.job = lane->post([mailbox = self, path](const CancelFlag&) {
         const BusyFile working(mailbox, path);
         OpenedFrame outcome;
         outcome.path = path;
@@ -168,6 +193,7 @@ Lane::JobId FrameReader::Mailbox::postOpen(const std::shared_ptr<Mailbox>& self,
         }
         {
             const std::lock_guard answer(mailbox->lock);
+            mailbox->answered(path);
             const auto done = mailbox->reads.find(path);
             if (done != mailbox->reads.end() && !done->second.waiting.empty()) {
                 const std::vector<Ticket> waiting = std::move(done->second.waiting);
@@ -186,16 +212,23 @@ Lane::JobId FrameReader::Mailbox::postOpen(const std::shared_ptr<Mailbox>& self,
         // Nobody wants it any more: the file closes here, on the lane, while still counted busy.
         outcome.file.reset();
     });
+    read.lane = lane;
 }
 
 FrameReader::FrameReader(std::function<void()> resultReady, Clock clock)
     : mailbox_(std::make_shared<Mailbox>(clock)),
       opening_(Lane::Settings{"flimbrel-open", Lane::kPatience, Lane::kStuckAfter, clock}),
+      // Four at work at most, the rest of the program's cap left to the others; a read is
+      // taken as stuck after a quarter second, so files that hang take threads at up to 16 a
+      // second and the frames due now still get one.
+      trying_(Lane::Settings{"flimbrel-try", std::chrono::milliseconds(0), std::chrono::milliseconds(250),
+                             clock, 4, true}),
       decoding_(Lane::Settings{"flimbrel-rows", Lane::kPatience, Lane::kStuckAfter, clock})
 {
     const std::lock_guard guard(mailbox_->lock);
     mailbox_->resultReady = std::move(resultReady);
     mailbox_->opening = &opening_;
+    mailbox_->trying = &trying_;
 }
 
 FrameReader::~FrameReader()
@@ -204,9 +237,11 @@ FrameReader::~FrameReader()
         const std::lock_guard guard(mailbox_->lock);
         mailbox_->resultReady = nullptr;
         mailbox_->opening = nullptr;
+        mailbox_->trying = nullptr;
     }
     // Both lanes stop together; their destructors then wait a moment for them.
     opening_.stop();
+    trying_.stop();
     decoding_.stop();
 }
 
@@ -234,7 +269,7 @@ FrameReader::Ticket FrameReader::open(const std::string& path)
             read->second.deferred = true;
         } else {
             try {
-                read->second.job = mailbox.postOpen(mailbox_, path);
+                mailbox.postOpen(mailbox_, path, read->second);
             } catch (...) {
                 mailbox.reads.erase(read);  // nothing is left behind that nobody takes
                 throw;
@@ -242,8 +277,9 @@ FrameReader::Ticket FrameReader::open(const std::string& path)
         }
     } else {
         // The read waiting, or under way, serves this frame too. Nothing is posted, so the
-        // lane is asked here whether its queue stalled behind a slow read.
+        // lanes are asked here whether their queues stalled behind a slow read.
         opening_.serveIfStalled();
+        trying_.serveIfStalled();
     }
     mailbox.opened.emplace(ticket, std::nullopt);
     mailbox.readOf.emplace(ticket, path);
@@ -280,7 +316,8 @@ void FrameReader::drop(Ticket ticket)
             // Still waiting for its read: a read nobody waits for is not started at all.
             const auto read = mailbox.reads.find(reading->second);
             std::erase(read->second.waiting, ticket);
-            if (read->second.waiting.empty() && (read->second.deferred || opening_.drop(read->second.job)))
+            if (read->second.waiting.empty() && (read->second.deferred || read->second.lane == nullptr ||
+                                                 read->second.lane->drop(read->second.job)))
                 mailbox.reads.erase(read);
             mailbox.readOf.erase(reading);
         }
@@ -305,6 +342,7 @@ void FrameReader::dispose(bmp::FrameFile file, const std::string& path)
 void FrameReader::serveIfStalled() noexcept
 {
     opening_.serveIfStalled();
+    trying_.serveIfStalled();
     decoding_.serveIfStalled();
 }
 
@@ -380,7 +418,7 @@ std::int64_t FrameReader::decodesStarted() const
     return mailbox_->decodesStarted;
 }
 
-int FrameReader::threads() const { return opening_.threads() + decoding_.threads(); }
+int FrameReader::threads() const { return opening_.threads() + trying_.threads() + decoding_.threads(); }
 
 int FrameReader::filesNotAnswering() const
 {

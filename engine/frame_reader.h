@@ -38,6 +38,11 @@ struct DecodedFrame {
 // asked for while its file is busy waits for that work to end, sharing one read with any other
 // frame of the file asked for meanwhile (the newest gets the file, the older ones are skipped).
 //
+// Files that have answered before are opened on a lane of their own, so a crowd of files that
+// never answer cannot keep them waiting; a file not yet known to answer is tried on another
+// lane, newest first, whose reads are taken as stuck sooner, so the frames due now get a
+// thread while the files that hang keep theirs.
+//
 // Storage that is slow is told apart from storage that does not answer by the answers it
 // gives: work on a file whose storage has given none for kUnansweredAfter is taken not to
 // answer, and the next frame of the file asked for fails at once with "File PATH does not
@@ -57,8 +62,8 @@ public:
     FrameReader(const FrameReader&) = delete;
     FrameReader& operator=(const FrameReader&) = delete;
 
-    // Opens the file and reads its headers, after the files asked for before it and after the
-    // work under way on the same file. Throws ThreadRefused when no thread can be had for it.
+    // Opens the file and reads its headers, after the work under way on the same file. Throws ThreadRefused
+    // when no thread can be had for it.
     Ticket open(const std::string& path);
     // The outcome of open(ticket) once there is one; taken only once.
     std::optional<OpenedFrame> takeOpened(Ticket ticket);
@@ -77,7 +82,7 @@ public:
 
     // Conversions started so far.
     std::int64_t decodesStarted() const;
-    // Threads of both lanes not yet ended.
+    // Threads of the lanes not yet ended.
     int threads() const;
     // Files with work under way whose storage has not answered for kUnansweredAfter.
     int filesNotAnswering() const;
@@ -86,7 +91,8 @@ public:
 
 private:
     std::shared_ptr<Mailbox> mailbox_;
-    Lane opening_;
+    Lane opening_;  // files known to answer
+    Lane trying_;   // files not yet known to answer
     Lane decoding_;
 };
 

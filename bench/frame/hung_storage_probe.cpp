@@ -2,7 +2,10 @@
 // (flimbrel-test-storage), played by the real window at speed 2, Loop on, while a person
 // presses OK on each error report a few seconds after it comes. What reaches the screen is
 // read back from it: Image1's corner, twenty times a second.
-//   hung_storage_probe soak [SECONDS [HUNG]]   HUNG files whose reads hang (5), then 6 good ones (600 s):
+//   hung_storage_probe soak [SECONDS [HUNG [local]]]   HUNG files whose reads hang (5), then 6 good
+//     ones (600 s), on the same mount or, with "local", on local storage (a FUSE mount has the
+//     kernel hold all of its reads once 12 of them wait, so more hung files stop the good ones
+//     on it too):
 //     each minute, how often the picture changed and the longest it did not; the program's
 //     threads and memory; then Reset, a local list and Play: how long until it is on screen.
 //   hung_storage_probe slow MS [SECONDS]  every read takes MS (60 s): the longest the picture
@@ -144,7 +147,7 @@ std::string write(const std::filesystem::path& folder, const std::string& name, 
     return flimbrel::bench::writePatternBmp(folder.string(), name, 160, 120, seed);
 }
 
-int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsigned hung)
+int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsigned hung, bool goodLocal)
 {
     for (unsigned i = 0; i < hung; ++i)
         write(source / "hung", "h" + std::to_string(i) + ".bmp", i);
@@ -153,10 +156,12 @@ int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsi
     for (unsigned i = 0; i < hung; ++i)
         list.push_back((storage.mountPoint() / "hung" / ("h" + std::to_string(i) + ".bmp")).string());
     for (unsigned i = 0; i < 6; ++i)
-        list.push_back((storage.mountPoint() / ("g" + std::to_string(i) + ".bmp")).string());
+        list.push_back(
+            ((goodLocal ? source : storage.mountPoint()) / ("g" + std::to_string(i) + ".bmp")).string());
     storage.hang("hung");
     playLooping(form, list);
-    std::printf("%u files whose reads hang, then 6 good ones, Loop, speed 2, %.0f s:\n", hung, seconds);
+    std::printf("%u files whose reads hang, then 6 good ones %s, Loop, speed 2, %.0f s:\n", hung,
+                goodLocal ? "on local storage" : "on the same mount", seconds);
     std::printf("  minute  changes  longest still  threads (readers)  resident\n");
     ScreenWatch watch(form);
     double firstMiB = 0;
@@ -231,7 +236,7 @@ int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "soak" && !(mode == "slow" && argc > 2)) {
-        std::fprintf(stderr, "usage: hung_storage_probe soak [SECONDS [HUNG]] | slow MS [SECONDS]\n");
+        std::fprintf(stderr, "usage: hung_storage_probe soak [SECONDS [HUNG [local]]] | slow MS [SECONDS]\n");
         return 2;
     }
     if (const std::string why = FuseStorage::whyUnavailable(); !why.empty()) {
@@ -251,7 +256,8 @@ int main(int argc, char* argv[])
     waitFor([] { return false; }, 300);
     const int status = mode == "soak"
                            ? soak(*form, source, argc > 2 ? std::stod(argv[2]) : 600,
-                                  argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 5U)
+                                  argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 5U,
+                                  argc > 4 && std::string(argv[4]) == "local")
                            : slow(*form, source, std::stoi(argv[2]), argc > 3 ? std::stod(argv[3]) : 60);
     std::fflush(stdout);
     // Reads the storage still holds keep their threads: the program ends without them.

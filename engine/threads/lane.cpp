@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -62,8 +63,9 @@ struct Lane::Shared {
                 guard.lock();
                 continue;
             }
-            Job job = std::move(jobs.begin()->second);
-            jobs.erase(jobs.begin());
+            const auto next = settings.newestFirst ? std::prev(jobs.end()) : jobs.begin();
+            Job job = std::move(next->second);
+            jobs.erase(next);
             me->busy = true;
             me->busySince = settings.clock();
             me->cancel->store(false);
@@ -90,6 +92,10 @@ struct Lane::Shared {
     // it is counted.
     bool startWorker(const std::shared_ptr<Shared>& self)
     {
+        const auto atWork =
+            std::count_if(workers.begin(), workers.end(), [](const auto& worker) { return !worker->stuck; });
+        if (atWork >= settings.mostAtWork)
+            return false;
         auto worker = std::make_shared<Worker>();
         if (!ThreadSystem::startAtWork(settings.job, ThreadSystem::Priority::GiveWay, worker->place,
                                        [self, worker] { self->serve(worker); }))

@@ -7,14 +7,15 @@
 
 #include "core/clock.h"
 #include "engine/threads/cancel_flag.h"
+#include "engine/threads/thread_system.h"
 
 namespace flimbrel {
 
 // Worker threads for work that may block in the kernel for as long as the storage likes (a
 // network share, a sleeping disk, a mount that stopped answering). Jobs run in the order
-// posted, one at a time while they are quick. Nothing here ever waits for a job: when the job
-// running has taken longer than the lane's patience and others wait, a fresh thread takes the
-// queue on and the slow one is left to end after its job. A job running for `stuckAfter` is
+// posted (or newest first, where the lane is set so), one at a time while they are quick. Nothing here ever
+// waits for a job: when the job running has taken longer than the lane's patience and others wait, a fresh
+// thread takes the queue on and the slow one is left to end after its job. A job running for `stuckAfter` is
 // stuck: its thread leaves the program's cap of threads at work (ThreadSystem), so reads stuck
 // on storage that stopped answering never hold up the others. The caller keeps stuck threads
 // few by never posting work on a file whose earlier work has not returned.
@@ -41,6 +42,10 @@ public:
         std::chrono::milliseconds patience = kPatience;
         std::chrono::milliseconds stuckAfter = kStuckAfter;
         Clock clock = realNow;
+        // The lane's own threads at work, at most, within the program's cap.
+        int mostAtWork = ThreadSystem::kMostAtWork;
+        // Serves the newest job waiting first, for work whose older requests matter less.
+        bool newestFirst = false;
     };
 
     explicit Lane(Settings settings);

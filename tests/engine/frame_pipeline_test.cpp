@@ -173,6 +173,7 @@ TEST_F(FramePipelineTest, FailuresAreReportedWithTheirPathsAndTheGoodFramesStill
     const std::string empty = file("empty.bmp", {});
     const std::string good = frame("good.bmp", 5, 4, 0x123456);
     pipeline.show(gone);
+    ASSERT_TRUE(settle());
     pipeline.show(good);
     ASSERT_TRUE(settle());
     time.advance(kRefresh);
@@ -232,7 +233,7 @@ TEST_F(FramePipelineTest, ARefusedThreadIsToldAndPlaybackGoesOnAfterwards)
     pipeline.show(good);
     ThreadSystem::limitThreads(most);
     ASSERT_EQ(shell.failures.size(), 1U);
-    EXPECT_EQ(shell.failures[0], "The system refused a new thread (flimbrel-open) | " + good);
+    EXPECT_EQ(shell.failures[0], "The system refused a new thread (flimbrel-try) | " + good);
     EXPECT_TRUE(pipeline.settled()) << "a frame left waiting for a thread that never came";
     pipeline.show(good);
     ASSERT_TRUE(settle());
