@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "bmp/internal/byte_source.h"
 #include "bmp/internal/decode_at_level.h"
@@ -13,7 +14,7 @@
 namespace flimbrel::bmp {
 
 struct FrameFile::Opened {
-    explicit Opened(const std::string& path) : file(path) {}
+    Opened(const std::string& path, ReadProgressPtr progress) : file(path, std::move(progress)) {}
 
     SystemFile file;
     std::optional<ImageHeader> header;  // none for a file with nothing to show
@@ -42,9 +43,9 @@ std::uint64_t rowBytes(const ImageHeader& header)
 
 }  // namespace
 
-FrameFile FrameFile::open(const std::string& path)
+FrameFile FrameFile::open(const std::string& path, ReadProgressPtr progress)
 {
-    auto opened = std::make_unique<Opened>(path);
+    auto opened = std::make_unique<Opened>(path, std::move(progress));
     opened->file.willRead(0, std::min(opened->file.size(), firstRequest));
     FileSource source(opened->file, opened->file.size());
     // An empty file is an empty picture, not an error.
@@ -61,6 +62,8 @@ FrameFile FrameFile::open(const std::string& path)
     }
     return FrameFile(std::move(opened));
 }
+
+const ReadProgressPtr& FrameFile::progress() const { return opened_->file.progress(); }
 
 int FrameFile::width() const
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bmp/decoder.h"
+#include "bmp/read_progress.h"
 #include "error/exception.h"
 
 namespace flimbrel::bmp {
@@ -16,11 +17,15 @@ class FrameFile {
 public:
     // Throws flimbrel::Exception("Cannot open file " + path) when it cannot be read, and
     // DecodeError ("Stream read error", "Bitmap image is not valid") for a bad header.
-    static FrameFile open(const std::string& path);
+    // Every answer of the storage, from the open to the last row read, counts in `progress`.
+    static FrameFile open(const std::string& path, ReadProgressPtr progress = {});
 
     FrameFile(FrameFile&&) noexcept;
     FrameFile& operator=(FrameFile&&) noexcept;
     ~FrameFile();
+
+    // Where the storage's answers for this file are counted, as given to open().
+    const ReadProgressPtr& progress() const;
 
     // The frame's size; 0 × 0 for a file with nothing to show (an empty file).
     int width() const;

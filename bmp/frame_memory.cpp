@@ -5,13 +5,14 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "bmp/frame_memory.h"
+
 #include "bmp/internal/pixel_allocation.h"
 #include "bmp/internal/system_pages.h"
 #include "bmp/internal/texts.h"
+#include "engine/threads/thread_system.h"
 
 namespace flimbrel::bmp {
 namespace {
@@ -46,7 +47,8 @@ std::mutex spareLock;
 Block* spare = nullptr;
 // How many mapped frames of each size exist, the spare among them: whether a frame of a size
 // has memory that will come back for it.
-std::map<std::size_t, int> mappedSizes;
+// Never destroyed: a reader thread still at work when the process ends may free a frame.
+std::map<std::size_t, int>& mappedSizes = *new std::map<std::size_t, int>;
 bool preparing = false;
 
 bool serves(std::size_t available, std::size_t bytes)
@@ -72,7 +74,8 @@ void unmap(Block* block) noexcept
     forgetMapped(bytes);
     if (bytes >= unmappedElsewhereFrom) {
         try {
-            std::thread([block, bytes] { unmapPages(block, bytes); }).detach();
+            ThreadSystem::start("flimbrel-unmap", ThreadSystem::Priority::GiveWay,
+                                [block, bytes] { unmapPages(block, bytes); });
             return;
         } catch (...) {
             // No thread to be had: give them back here after all.

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-run-clang-tidy-19 -clang-tidy-binary clang-tidy-19 -p "$build" -quiet -j "$(nproc)" "$PWD/(core|bmp|ui|tools)/" >"$build/clang-tidy.log" 2>&1 || {
+run-clang-tidy-19 -clang-tidy-binary clang-tidy-19 -p "$build" -quiet -j "$(nproc)" "$PWD/(core|bmp|engine|ui|tools)/" >"$build/clang-tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u
   echo "clang-tidy found problems (full output: $build/clang-tidy.log)"
   exit 1

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The core and the decoder built for 64-bit Windows and their tests run under Wine: all of the
-# program below Qt, since Debian has no Qt for Windows (docs/windows.md says what is left).
-# Installs what it misses from Debian (scripts/deps.sh windows), cross-builds GoogleTest from
-# Debian's sources once (kept in the build folder), then the configuration without Qt with
-# -Werror, and runs core_tests and bmp_tests under Wine. Headless and quiet: Wine's prefix lies
-# in the build folder and no display is used, so it runs as root in CI with no X server.
+# The core, the decoder and the playback engine built for 64-bit Windows and their tests run
+# under Wine: all of the program below Qt, since Debian has no Qt for Windows (docs/windows.md
+# says what is left). Installs what it misses from Debian (scripts/deps.sh windows),
+# cross-builds GoogleTest from Debian's sources once (kept in the build folder), then the
+# configuration without Qt with -Werror, and runs core_tests, bmp_tests and engine_tests under
+# Wine. Headless and quiet: Wine's prefix lies in the build folder and no display is used, so it
+# runs as root in CI with no X server.
 # With FLIMBREL_BUILD_LOCK=FILE the builds and tests, not the downloads, hold that lock (flock).
 # usage: scripts/check-windows.sh   (builds in build-windows/; its test log is tests.log there)
 set -euo pipefail
@@ -38,7 +39,7 @@ timed GoogleTest
 
 "${lock[@]}" cmake -S . -B "$build/flimbrel" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest/lib/cmake/GTest" \
   -DFLIMBREL_UI=OFF -DFLIMBREL_TESTS=ON -DFLIMBREL_BENCH=OFF -DFLIMBREL_WERROR=ON >/dev/null
-"${lock[@]}" cmake --build "$build/flimbrel" -j"$jobs" --target core_tests bmp_tests
+"${lock[@]}" cmake --build "$build/flimbrel" -j"$jobs" --target core_tests bmp_tests engine_tests
 timed build
 
 # Wine without a display, its prefix made once in the build folder, and silent but for the tests.
@@ -47,7 +48,7 @@ unset DISPLAY WAYLAND_DISPLAY
 [ -f "$WINEPREFIX/system.reg" ] || "${lock[@]}" wineboot --init >/dev/null 2>&1
 timed "Wine prefix"
 status=0
-"${lock[@]}" ctest --test-dir "$build/flimbrel" -R '^(core_tests|bmp_tests)$' -V >"$build/tests.log" 2>&1 || status=$?
+"${lock[@]}" ctest --test-dir "$build/flimbrel" -R '^(core_tests|bmp_tests|engine_tests)$' -V >"$build/tests.log" 2>&1 || status=$?
 wineserver -w  # no Wine process outlives the check
 timed tests
 if [ $status -ne 0 ]; then

@@ -11,7 +11,7 @@
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/frames/frame_image.h"
 #include "ui/playback/beat_timer.h"
-#include "ui/playback/frame_loader.h"
+#include "ui/playback/qt_engine_shell.h"
 #include "ui/playback/refresh_limiter.h"
 #include "ui/report/error_report.h"
 #include "ui/texts.h"
@@ -53,7 +53,7 @@ try
     // Keys a control leaves unused pass the client area by: scrolling it from the keyboard
     // would move the controls away under the focus.
     ui.ClientArea->installEventFilter(this);
-    loader_ = std::make_unique<flimbrel::FrameLoader>(*ui.Image1, [this](std::exception_ptr failure) {
+    engine_ = std::make_unique<flimbrel::QtEngineShell>(*ui.Image1, [this](std::exception_ptr failure) {
         flimbrel::ErrorReport::guardTick(reports_, [&] { std::rethrow_exception(failure); });
     });
     progressRepaint_ = new flimbrel::RefreshLimiter(ui.ProgressBar1, [bar = ui.ProgressBar1] {
@@ -74,6 +74,8 @@ try
     // No one may reach a window that was never finished.
     Form1 = nullptr;
 }
+
+flimbrel::FramePipeline& TForm1::pipeline() { return engine_->pipeline(); }
 
 TForm1::~TForm1()
 {
@@ -185,7 +187,7 @@ void TForm1::Button1Click() { sequencer_.play(frames_); }
 void TForm1::Button2Click()
 {
     sequencer_.stop();
-    loader_->stopped();
+    pipeline().stopped();
 }
 
 void TForm1::Button3Click()
@@ -200,7 +202,7 @@ void TForm1::Timer1Timer()
     inTickStep_ = true;
     const auto stepEnded = qScopeGuard([this] {
         inTickStep_ = false;
-        loader_->tickStepEnded();
+        pipeline().tickStepEnded();
     });
     sequencer_.tick(frames_);
 }
@@ -244,12 +246,12 @@ void TForm1::setProgressPosition(int position)
 
 void TForm1::setDeleteEnabled(bool enabled) { ui.Button3->setEnabled(enabled); }
 
-void TForm1::showFrame(const std::string& path) { loader_->show(path); }
+void TForm1::showFrame(const std::string& path) { pipeline().show(path); }
 
 void TForm1::clearImage()
 {
     if (inTickStep_)
-        loader_->clearUnlessReplaced();
+        pipeline().clearUnlessReplaced();
     else
-        loader_->clear();
+        pipeline().clear();
 }

@@ -10,14 +10,15 @@
 #include "core/clock.h"
 #include "core/frame_list.h"
 #include "core/sequencer.h"
-#include "ui/report/report_scheduler.h"
+#include "engine/report_scheduler.h"
 #include "ui_Unit1.h"
 
 namespace flimbrel {
 class OpenPictureDialog;
 class ShortcutFilter;
 class BeatTimer;
-class FrameLoader;
+class FramePipeline;
+class QtEngineShell;
 class RefreshLimiter;
 }  // namespace flimbrel
 
@@ -40,7 +41,7 @@ public:
     const flimbrel::Sequencer& sequencer() const { return sequencer_; }
     const flimbrel::FrameList& frames() const { return frames_; }
     flimbrel::BeatTimer& timer() { return *Timer1; }
-    flimbrel::FrameLoader& frameLoader() { return *loader_; }
+    flimbrel::FramePipeline& pipeline();
 
 protected:
     // F10 opens the menu bar, as on other desktops: About has no shortcut of its own.
@@ -85,7 +86,7 @@ private:
     flimbrel::Sequencer sequencer_{*this};
     flimbrel::ReportScheduler reports_;
     std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;
-    std::unique_ptr<flimbrel::FrameLoader> loader_;
+    std::unique_ptr<flimbrel::QtEngineShell> engine_;
     bool inTickStep_ = false;
     std::unique_ptr<flimbrel::BeatTimer> Timer1;
     flimbrel::ShortcutFilter* shortcuts_ = nullptr;

@@ -1,13 +1,17 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
+#include "engine/threads/lane.h"
+#include "engine/threads/thread_system.h"
 #include "ui/Unit1.h"
-#include "ui/frames/reading_lane.h"
 #include "ui/report/error_report.h"
+#include "ui/start_up_limits.h"
 #include "ui/texts.h"
 #include "ui/utf8_locale.h"
 
@@ -40,6 +44,23 @@ int main(int argc, char* argv[])
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 
+    // Qt waits for threads of its own (its display connection, its painting helpers) and hangs
+    // the window when the system refuses them; the program's readers need a few more. Better
+    // told in one line at once than a window that ignores its user.
+    const int threadsNeeded = 4 + static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    if (!flimbrel::ThreadSystem::canStartAtOnce(threadsNeeded)) {
+        std::fprintf(stderr,
+                     "flimbrel: the system refuses the %d threads the program needs (too many processes "
+                     "or threads for this user)\n",
+                     threadsNeeded);
+        return 1;
+    }
+
+    if (const auto shortfall = flimbrel::openFilesShortfall()) {
+        std::fprintf(stderr, "flimbrel: %s\n", shortfall->c_str());
+        return 1;
+    }
+
     flimbrel::useUtf8CharacterType();
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
@@ -59,7 +80,7 @@ int main(int argc, char* argv[])
     }
     // A read stuck in the kernel (storage that stopped answering) keeps its thread; the
     // program ends without waiting for it, and without running anything that might.
-    if (flimbrel::ReadingLane::threadsLeftBehind()) {
+    if (flimbrel::Lane::threadsLeftBehind()) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

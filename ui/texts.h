@@ -3,6 +3,8 @@
 // The texts the window and its dialogs show that the code sets, word for word as the user
 // reads them. Captions and names laid out in Unit1.ui stay there.
 
+#include "engine/texts.h"
+
 namespace flimbrel::texts {
 
 // The application's title: the task-bar entry, and the caption of every report and the About box.
@@ -13,8 +15,6 @@ inline constexpr const char* kProgressBarClass = "TProgressBar";
 // When the window's timer cannot be had, said the way the layout reader says it.
 inline constexpr const char* kNoTimer = "Not enough timers available";
 inline constexpr const char* kTimerReadError = "Error reading Timer1.OnTimer: ";
-// A frame the system cannot hold (memory, or a size Qt refuses).
-inline constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
 
 // A report that gathers the failures met while the user could not be told: the first one's
 // text, then how many more frames failed; their list is behind the report's details.

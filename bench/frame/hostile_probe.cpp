@@ -27,8 +27,8 @@
 
 #include "bench/frame/bench_files.h"
 #include "bench/frame/watchdog.h"
+#include "engine/frame_pipeline.h"
 #include "ui/Unit1.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
 
 namespace {
@@ -175,7 +175,7 @@ void measure(const Case& c, double seconds)
     form->findChild<QCheckBox*>("RadioButton1")->setChecked(true);
     const long baseline = statusKiB("VmRSS");
     resetPeakMemory();
-    const std::int64_t conversions = form->frameLoader().conversions();
+    const std::int64_t conversions = form->pipeline().conversions();
     form->findChild<QAction*>("Start1")->trigger();
 
     QString reported;
@@ -189,7 +189,7 @@ void measure(const Case& c, double seconds)
     }
     const double held = watchdog->longestMs();
     watchdog.reset();
-    const std::int64_t converted = form->frameLoader().conversions() - conversions;
+    const std::int64_t converted = form->pipeline().conversions() - conversions;
     const auto closing = Clock::now();
     form->close();
     form.reset();

@@ -2,7 +2,10 @@
 // (flimbrel-test-storage), played by the real window at speed 2, Loop on, while a person
 // presses OK on each error report a few seconds after it comes. What reaches the screen is
 // read back from it: Image1's corner, twenty times a second.
-//   hung_storage_probe soak [SECONDS]   5 files whose reads hang, then 6 good ones (600 s):
+//   hung_storage_probe soak [SECONDS [HUNG [local]]]   HUNG files whose reads hang (5), then 6 good
+//     ones (600 s), on the same mount or, with "local", on local storage (a FUSE mount has the
+//     kernel hold all of its reads once 12 of them wait, so more hung files stop the good ones
+//     on it too):
 //     each minute, how often the picture changed and the longest it did not; the program's
 //     threads and memory; then Reset, a local list and Play: how long until it is on screen.
 //   hung_storage_probe slow MS [SECONDS]  every read takes MS (60 s): the longest the picture
@@ -29,9 +32,9 @@
 
 #include "bench/frame/bench_files.h"
 #include "bench/frame/user_input.h"
+#include "engine/threads/lane.h"
 #include "fuse_storage_mount.h"
 #include "ui/Unit1.h"
-#include "ui/frames/reading_lane.h"
 #include "ui/report/error_report.h"
 #include "ui/window/frame_display.h"
 
@@ -42,7 +45,7 @@ using flimbrel::bench::waitFor;
 
 struct Threads {
     int all = 0;
-    int readers = 0;  // the program's own, for files
+    int readers = 0;  // the program's own, each named after its job
 };
 
 Threads threadCount()
@@ -53,7 +56,7 @@ Threads threadCount()
         std::string name;
         std::getline(comm, name);
         ++threads.all;
-        threads.readers += name == "flimbrel-read" ? 1 : 0;
+        threads.readers += name.starts_with("flimbrel-") ? 1 : 0;
     }
     return threads;
 }
@@ -144,17 +147,21 @@ std::string write(const std::filesystem::path& folder, const std::string& name, 
     return flimbrel::bench::writePatternBmp(folder.string(), name, 160, 120, seed);
 }
 
-int soak(TForm1& form, const std::filesystem::path& source, double seconds)
+int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsigned hung, bool goodLocal)
 {
+    for (unsigned i = 0; i < hung; ++i)
+        write(source / "hung", "h" + std::to_string(i) + ".bmp", i);
     FuseStorage storage(source);
     std::vector<std::string> list;
-    for (unsigned i = 0; i < 5; ++i)
+    for (unsigned i = 0; i < hung; ++i)
         list.push_back((storage.mountPoint() / "hung" / ("h" + std::to_string(i) + ".bmp")).string());
     for (unsigned i = 0; i < 6; ++i)
-        list.push_back((storage.mountPoint() / ("g" + std::to_string(i) + ".bmp")).string());
+        list.push_back(
+            ((goodLocal ? source : storage.mountPoint()) / ("g" + std::to_string(i) + ".bmp")).string());
     storage.hang("hung");
     playLooping(form, list);
-    std::printf("5 files whose reads hang, then 6 good ones, Loop, speed 2, %.0f s:\n", seconds);
+    std::printf("%u files whose reads hang, then 6 good ones %s, Loop, speed 2, %.0f s:\n", hung,
+                goodLocal ? "on local storage" : "on the same mount", seconds);
     std::printf("  minute  changes  longest still  threads (readers)  resident\n");
     ScreenWatch watch(form);
     double firstMiB = 0;
@@ -229,7 +236,7 @@ int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "soak" && !(mode == "slow" && argc > 2)) {
-        std::fprintf(stderr, "usage: hung_storage_probe soak [SECONDS] | slow MS [SECONDS]\n");
+        std::fprintf(stderr, "usage: hung_storage_probe soak [SECONDS [HUNG [local]]] | slow MS [SECONDS]\n");
         return 2;
     }
     if (const std::string why = FuseStorage::whyUnavailable(); !why.empty()) {
@@ -241,8 +248,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Flimbrel");
     QTemporaryDir folder;
     const std::filesystem::path source = folder.filePath("source").toStdString();
-    for (unsigned i = 0; i < 5; ++i)
-        write(source / "hung", "h" + std::to_string(i) + ".bmp", i);
     for (unsigned i = 0; i < 6; ++i)
         write(source, "g" + std::to_string(i) + ".bmp", 10 + i);
 
@@ -250,11 +255,13 @@ int main(int argc, char* argv[])
     form->show();
     waitFor([] { return false; }, 300);
     const int status = mode == "soak"
-                           ? soak(*form, source, argc > 2 ? std::stod(argv[2]) : 600)
+                           ? soak(*form, source, argc > 2 ? std::stod(argv[2]) : 600,
+                                  argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 5U,
+                                  argc > 4 && std::string(argv[4]) == "local")
                            : slow(*form, source, std::stoi(argv[2]), argc > 3 ? std::stod(argv[3]) : 60);
     std::fflush(stdout);
     // Reads the storage still holds keep their threads: the program ends without them.
-    if (flimbrel::ReadingLane::threadsLeftBehind())
+    if (flimbrel::Lane::threadsLeftBehind())
         std::_Exit(status);
     form.reset();
     return status;

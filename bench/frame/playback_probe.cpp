@@ -33,9 +33,9 @@
 #include "bench/frame/cpu_time.h"
 #include "bench/frame/watchdog.h"
 #include "core/sequencer.h"
+#include "engine/frame_pipeline.h"
 #include "ui/Unit1.h"
 #include "ui/playback/beat_timer.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
 #include "ui/window/frame_display.h"
 
@@ -242,7 +242,7 @@ void measureTicks(TForm1& form, double seconds, const char* what)
     application.longestRepaintMs = 0;
     application.framesPainted = 0;
     application.paintIntervalsMs.clear();
-    const std::int64_t conversions0 = form.frameLoader().conversions();
+    const std::int64_t conversions0 = form.pipeline().conversions();
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
     flimbrel::bench::Watchdog watchdog;
@@ -257,7 +257,7 @@ void measureTicks(TForm1& form, double seconds, const char* what)
         "(%.1f converted), the window's thread held at most %.1f ms, CPU %.2f%% of one core\n",
         what, wall, ticksPerSecond, static_cast<long long>(form.timer().beatsMissed() - missed0),
         form.sequencer().Playing() ? dueFramesPerSecond : 0.0, framesPerSecond,
-        static_cast<double>(form.frameLoader().conversions() - conversions0) / wall, watchdog.longestMs(),
+        static_cast<double>(form.pipeline().conversions() - conversions0) / wall, watchdog.longestMs(),
         100.0 * (cpuSeconds() - cpu0) / wall);
     std::printf(
         "  Image1 painted %.1f times a second; window repaints (paint, hand-over to the window system): "

@@ -27,8 +27,8 @@
 #include "bench/frame/bench_files.h"
 #include "bench/frame/user_input.h"
 #include "bench/frame/watchdog.h"
+#include "engine/threads/lane.h"
 #include "ui/Unit1.h"
-#include "ui/frames/reading_lane.h"
 #include "ui/report/error_report.h"
 
 namespace {
@@ -137,9 +137,9 @@ int main(int argc, char* argv[])
     form.reset();
     std::printf("  window and its readers gone %.1f ms later; reads left stuck in the kernel: %s\n",
                 static_cast<double>(going.nsecsElapsed()) / 1e6,
-                flimbrel::ReadingLane::threadsLeftBehind() ? "yes, the program ends without them" : "none");
+                flimbrel::Lane::threadsLeftBehind() ? "yes, the program ends without them" : "none");
     std::fflush(stdout);
-    if (flimbrel::ReadingLane::threadsLeftBehind())
+    if (flimbrel::Lane::threadsLeftBehind())
         std::_Exit(0);
     return 0;
 }

@@ -1,10 +1,11 @@
 #include "bmp/internal/band_helper.h"
 
+#include "engine/threads/thread_system.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace flimbrel::bmp {
@@ -53,7 +54,7 @@ public:
         bool offered = false;
         {
             const std::lock_guard lock(lock_);
-            if (job_ == nullptr && helping_ == nullptr) {
+            if (started_ && job_ == nullptr && helping_ == nullptr) {
                 job_ = &job;
                 offered = true;
             }
@@ -76,7 +77,13 @@ public:
 private:
     Helper()
     {
-        std::thread([this] { serve(); }).detach();
+        try {
+            // Started by whoever converts first, a reader thread: it gives way as they do.
+            ThreadSystem::start("flimbrel-bands", ThreadSystem::Priority::GiveWay, [this] { serve(); });
+            started_ = true;
+        } catch (...) {
+            // No helper to be had: every band runs on the caller's thread.
+        }
     }
 
     void serve()
@@ -99,6 +106,7 @@ private:
     std::condition_variable finished_;
     Job* job_ = nullptr;
     Job* helping_ = nullptr;
+    bool started_ = false;
 };
 
 }  // namespace

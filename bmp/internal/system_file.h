@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "bmp/read_progress.h"
+
 namespace flimbrel::bmp {
 
 // A frame file open for reading at offsets: the decoder's one meeting with the system's files,
@@ -14,10 +16,14 @@ class SystemFile {
 public:
     // Opens the file the UTF-8 `path` names. Throws "Cannot open file PATH" unless it is a
     // regular file that can be read: a folder, a device or a pipe has no bitmap to give.
-    explicit SystemFile(const std::string& path);
+    // Every answer of the storage counts in `progress`, when given.
+    explicit SystemFile(const std::string& path, ReadProgressPtr progress = {});
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;
     ~SystemFile();
+
+    // Where the storage's answers are counted; empty when nobody counts them.
+    const ReadProgressPtr& progress() const { return progress_; }
 
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
@@ -33,6 +39,13 @@ public:
     void willRead(std::uint64_t offset, std::uint64_t length) const noexcept;
 
 private:
+    void answered() const noexcept
+    {
+        if (progress_)
+            ++*progress_;
+    }
+
+    ReadProgressPtr progress_;
     std::intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
     std::uint64_t size_ = 0;
 };

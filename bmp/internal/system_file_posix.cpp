@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "bmp/internal/system_file.h"
 #include "bmp/internal/texts.h"
@@ -16,7 +17,7 @@ int descriptorOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-SystemFile::SystemFile(const std::string& path)
+SystemFile::SystemFile(const std::string& path, ReadProgressPtr progress) : progress_(std::move(progress))
 {
     // Non-blocking, so that a FIFO given by mistake cannot hang the program at open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -30,6 +31,7 @@ SystemFile::SystemFile(const std::string& path)
     }
     handle_ = fd;
     size_ = static_cast<std::uint64_t>(info.st_size);
+    answered();
 }
 
 SystemFile::~SystemFile() { ::close(descriptorOf(handle_)); }
@@ -44,6 +46,7 @@ std::size_t SystemFile::readAt(std::uint64_t offset, std::span<std::uint8_t> int
             continue;
         if (got < 0)
             throw streamReadError();
+        answered();
         if (got == 0)
             break;  // the end of the file, wherever it is now
         done += static_cast<std::size_t>(got);

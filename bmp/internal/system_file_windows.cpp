@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "bmp/internal/system_file.h"
 #include "bmp/internal/texts.h"
@@ -29,7 +30,7 @@ std::wstring wide(const std::string& utf8)
 
 }  // namespace
 
-SystemFile::SystemFile(const std::string& path)
+SystemFile::SystemFile(const std::string& path, ReadProgressPtr progress) : progress_(std::move(progress))
 {
     const std::wstring name = wide(path);
     // Others may go on writing, renaming or deleting the file while a frame is read from it,
@@ -48,6 +49,7 @@ SystemFile::SystemFile(const std::string& path)
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     size_ = static_cast<std::uint64_t>(size.QuadPart);
+    answered();
 }
 
 SystemFile::~SystemFile() { ::CloseHandle(handleOf(handle_)); }
@@ -73,6 +75,7 @@ std::size_t SystemFile::readAt(std::uint64_t offset, std::span<std::uint8_t> int
                 break;
             throw streamReadError();
         }
+        answered();
         if (got == 0)
             break;  // the end of the file, wherever it is now
         done += got;

@@ -23,6 +23,7 @@
 #include <future>
 
 #include "bmp/frame_file.h"
+#include "engine/threads/lane.h"
 #include "test_bitmaps.h"
 #include "ui/dialogs/byte_paths.h"
 #include "ui/dialogs/file_list_view.h"
@@ -37,7 +38,6 @@
 #include "ui/dialogs/preview_pane.h"
 #include "ui/dialogs/preview_picture.h"
 #include "ui/dialogs/preview_window.h"
-#include "ui/frames/reading_lane.h"
 #include "when_modal_opens.h"
 
 using flimbrel::FolderModel;
@@ -635,10 +635,10 @@ private slots:
         QVERIFY(!dialog.execute(nullptr));
         // The hung read keeps its thread past the dialog, counted so that the program's exit
         // never waits for it; once the read returns, its result lands nowhere and the thread ends.
-        QVERIFY(flimbrel::ReadingLane::threadsLeftBehind());
+        QVERIFY(flimbrel::Lane::threadsLeftBehind());
         held->release();
         WAIT_COMPARE(held->passed(), 1);
-        WAIT_VERIFY(!flimbrel::ReadingLane::threadsLeftBehind());
+        WAIT_VERIFY(!flimbrel::Lane::threadsLeftBehind());
     }
 
     void hungFolderNeverHoldsTheDialog()
@@ -685,10 +685,10 @@ private slots:
         QVERIFY(!dialog.execute(nullptr));
         // The hung read keeps its thread past the dialog, counted so that the program's exit
         // never waits for it; once the read returns, its result lands nowhere and the thread ends.
-        QVERIFY(flimbrel::ReadingLane::threadsLeftBehind());
+        QVERIFY(flimbrel::Lane::threadsLeftBehind());
         held->release();
         WAIT_COMPARE(held->passed(), 1);
-        WAIT_VERIFY(!flimbrel::ReadingLane::threadsLeftBehind());
+        WAIT_VERIFY(!flimbrel::Lane::threadsLeftBehind());
     }
 
     void bigFolderIsListedOffTheWindowsThread()

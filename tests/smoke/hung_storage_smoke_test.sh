@@ -16,7 +16,7 @@ if [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
   echo "skipped: no /dev/fuse to mount the test storage on"
   exit 77
 fi
-in_private_x_server 150 "$0" "$program" "$helper"
+in_private_x_server 210 "$0" "$program" "$helper"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/source" "$work/mount"
@@ -34,6 +34,9 @@ trap 'fuse_storage_stop; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work
 export XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$HOME"
 
+# Whether an error report is up: a second visible window with the program's title.
+report_up() { [ "$(xdotool search --onlyvisible --name '^Flimbrel$' 2>/dev/null | wc -l)" -gt 1 ]; }
+
 # Starts the program through a shell that writes its exit status and the time it was reaped
 # (the process has ended then, every thread of it), then loads the six frames from the mount
 # and plays them, Loop on, at speed 2 (the slider's end, Home).
@@ -43,7 +46,7 @@ play_from_mount() {
   pid=$!
   main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
   sleep 0.5
-  choose_frames "$work/mount" "${names[*]}"
+  choose_frames "$work/mount" "${1:-${names[*]}}"
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove $((X + 24 + 8)) $((Y + 20 + 328 + 8)) click 1   # Loop
   xdotool mousemove $((X + 135)) $((Y + 316)) click 1 key Home       # speed 2
@@ -77,24 +80,49 @@ press_escape() {
 
 exit_status() { cut -d' ' -f1 "$work/ended"; }
 
-# 1. Every read takes 1.5 s: new frames still come, at the storage's pace.
+# 1. Every read takes 1.5 s: new frames still come, at the storage's pace, and storage that
+# answers, however slowly, is never reported (a file was taken not to answer after 5 s).
 play_from_mount
 fuse_storage delay . 1500
 xdotool windowfocus --sync "$main" key ctrl+a
 sleep 2
 seen=()
-for _ in $(seq 8); do seen+=("$(image_now)"); sleep 0.5; done
+for _ in $(seq 16); do
+  seen+=("$(image_now)")
+  report_up && fail "a report came up on storage that only crawls"
+  sleep 0.5
+done
 distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
-[ "$distinct" -ge 2 ] || fail "nothing new came on screen in 4 s of storage taking 1.5 s a read"
+[ "$distinct" -ge 2 ] || fail "nothing new came on screen in 8 s of storage taking 1.5 s a read"
 press_escape 5
 [ -n "$ended_ms" ] || fail "the program did not end within 5 s of Esc on slow storage"
-echo "slow storage: $distinct different frames in 4 s; Esc: window gone in $window_ms ms, process ended in $ended_ms ms, status $(exit_status)"
+echo "slow storage: $distinct different frames in 8 s, no report; Esc: window gone in $window_ms ms, process ended in $ended_ms ms, status $(exit_status)"
 [ "$(exit_status)" -eq 0 ] || fail "exit status $(exit_status)"
 [ "$window_ms" -le 1000 ] || fail "the window took $window_ms ms to go"
 [ "$ended_ms" -le 1000 ] || fail "the process took $ended_ms ms to end"
 fuse_storage release
 
-# 2. The reads stop being answered: Esc closes the window, and the process ends at once.
+# 2. A big frame whose header comes but whose rows never do, looped with the small ones: the
+# small frames keep changing, and Esc ends the process at once (its rows wait in a read).
+convert -size 1920x1080 xc:black -type TrueColor "BMP3:$work/source/big.bmp"
+play_from_mount "\"big.bmp\" ${names[*]}"
+fuse_storage hang-from . 131072
+xdotool windowfocus --sync "$main" key ctrl+a
+fuse_storage_wait_held 1 || fail "the big frame's rows were never asked for"
+sleep 1
+seen=()
+for _ in $(seq 12); do seen+=("$(image_now)"); sleep 0.25; done
+distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
+[ "$distinct" -ge 3 ] || fail "the small frames stopped changing while the big frame's rows hung ($distinct)"
+press_escape 5
+[ -n "$ended_ms" ] || fail "the program did not end within 5 s of Esc while rows hung"
+echo "hung rows: $distinct different frames in 3 s; Esc: window gone in $window_ms ms, process ended in $ended_ms ms, status $(exit_status)"
+[ "$(exit_status)" -eq 0 ] || fail "exit status $(exit_status)"
+[ "$window_ms" -le 1000 ] || fail "the window took $window_ms ms to go"
+fuse_storage release
+rm "$work/source/big.bmp"
+
+# 3. The reads stop being answered: Esc closes the window, and the process ends at once.
 play_from_mount
 fuse_storage hang .
 xdotool windowfocus --sync "$main" key ctrl+a
@@ -107,7 +135,7 @@ echo "hung reads: Esc: window gone in $window_ms ms, process ended in $ended_ms 
 [ "$window_ms" -le 1000 ] || fail "the window took $window_ms ms to go"
 fuse_storage release
 
-# 3. The opens stop being answered: Esc closes the window at once, but the kernel keeps the
+# 4. The opens stop being answered: Esc closes the window at once, but the kernel keeps the
 # process until the storage answers the open; then it ends at once, with status 0.
 play_from_mount
 fuse_storage hang-open .

@@ -12,3 +12,11 @@ QT_QPA_PLATFORM=xcb "$program" -platform offscreen -style windows --unknown-opti
 pid=$!
 window=$(wait_for_window '^Flimbrel$') || { echo "no window titled Flimbrel"; kill $pid; exit 1; }
 escape_until_ended $pid "$window"
+
+# With fewer open files allowed than Qt and the readers need, the program says so in one line
+# and ends, rather than opening a window that cannot paint its dialogs.
+status=0
+message=$(QT_QPA_PLATFORM=xcb prlimit --nofile=18 "$program" 2>&1 >/dev/null) || status=$?
+echo "with 18 open files allowed: status $status, \"$message\""
+[ "$status" -eq 1 ] || fail "status $status, not 1"
+[ "$message" = "flimbrel: the system allows 18 open files; Flimbrel needs 64" ] || fail "said: $message"

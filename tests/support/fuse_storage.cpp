@@ -9,6 +9,9 @@
 //   delay FOLDER MS    reads of files under MOUNTPOINT/FOLDER ("." for all) are answered MS
 //                      milliseconds after they arrive
 //   hang FOLDER        reads of files under FOLDER are not answered until "release"
+//   hang-from FOLDER BYTES
+//                      the same for the reads that start at BYTES or later: the header of a
+//                      file comes, its rows never do
 //   delay-open FOLDER MS, hang-open FOLDER
 //                      the same for opening a file under FOLDER
 //   release            everything held or delayed is answered now, and from then on at once
@@ -107,6 +110,7 @@ std::string childPath(const std::string& parent, const char* name)
 struct Rule {
     bool hangs = false;
     int milliseconds = 0;
+    off_t hangsFrom = 0;  // with `hangs`: the reads that start before it are answered
 };
 
 // A read or an open, answered at once or kept for later.
@@ -227,6 +231,8 @@ void serve(Request request, Storage& storage)
 {
     const std::string* path = storage.inodes.pathOf(request.ino);
     const Rule* rule = path == nullptr ? nullptr : storage.ruleFor(*path, request.isOpen);
+    if (rule != nullptr && rule->hangs && request.offset < rule->hangsFrom)
+        rule = nullptr;
     if (rule != nullptr && !rule->hangs && rule->milliseconds > 0)
         request.due = Clock::now() + std::chrono::milliseconds(rule->milliseconds);
     if (rule == nullptr || (!rule->hangs && request.due == never)) {
@@ -416,6 +422,14 @@ std::string command(Storage& storage, const std::string& line)
             *end != '\0')
             return "error usage: " + verb + " FOLDER MS";
         rules[normalFolder(rest.substr(0, last))] = Rule{false, static_cast<int>(milliseconds)};
+    } else if (verb == "hang-from") {
+        const size_t last = rest.rfind(' ');
+        char* end = nullptr;
+        const long long bytes =
+            last == std::string::npos ? -1 : std::strtoll(rest.c_str() + last + 1, &end, 10);
+        if (bytes < 0 || end == nullptr || *end != '\0')
+            return "error usage: hang-from FOLDER BYTES";
+        rules[normalFolder(rest.substr(0, last))] = Rule{true, 0, static_cast<off_t>(bytes)};
     } else if (verb == "hang" || verb == "hang-open") {
         if (rest.empty())
             return "error usage: " + verb + " FOLDER";

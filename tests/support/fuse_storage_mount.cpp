@@ -156,6 +156,11 @@ void FuseStorage::delay(const std::string& folder, int milliseconds)
 
 void FuseStorage::hang(const std::string& folder) { expectOk("hang " + folder); }
 
+void FuseStorage::hangFrom(const std::string& folder, long long bytes)
+{
+    expectOk("hang-from " + folder + " " + std::to_string(bytes));
+}
+
 void FuseStorage::delayOpens(const std::string& folder, int milliseconds)
 {
     expectOk("delay-open " + folder + ' ' + std::to_string(milliseconds));

@@ -29,6 +29,8 @@ public:
     // FOLDER is relative to the mount point; "." means every file.
     void delay(const std::string& folder, int milliseconds);
     void hang(const std::string& folder);
+    // Only the reads that start at `bytes` or later wait: a file's header comes, its rows never.
+    void hangFrom(const std::string& folder, long long bytes);
     // The same for opening the files under FOLDER.
     void delayOpens(const std::string& folder, int milliseconds);
     void hangOpens(const std::string& folder);

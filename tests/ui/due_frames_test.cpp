@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/sequencer.h"
+#include "engine/frame_pipeline.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
@@ -169,8 +169,8 @@ TEST(DueFramesDeathTest, AFrameShownOffTheWindowsThreadEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     WindowFixture window;
-    EXPECT_DEATH(std::thread([&] { window.form().frameLoader().show("a.bmp"); }).join(),
-                 "FrameLoader::show called off its owner's thread");
+    EXPECT_DEATH(std::thread([&] { window.form().pipeline().show("a.bmp"); }).join(),
+                 "FramePipeline::show called off its owner's thread");
 }
 
 }  // namespace

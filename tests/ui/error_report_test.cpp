@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSlider>
@@ -249,6 +250,38 @@ TEST(ErrorReport, WindowWithoutATimerFailsWithTheLayoutReadersText)
     setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_EQ(message, "Error reading Timer1.OnTimer: Not enough timers available");
     EXPECT_EQ(Form1, nullptr);
+}
+
+// While the open dialog, or any other modal window, is up, failing frames bring no report over
+// it: they are gathered, and told in one report once it has closed and the user had the
+// first move.
+TEST(ErrorReport, FailuresWhileAModalWindowIsUpAreToldOnceItCloses)
+{
+    using std::chrono::milliseconds;
+    HandClock time;
+    WindowFixture window(time.clock());
+    const std::vector<std::string> frames = {window.pathOf("gone0.bmp"), window.pathOf("gone1.bmp")};
+    window.form().loadSelection(frames);
+    window.control<QCheckBox>("RadioButton1")->setChecked(true);
+    window.command("Button1");
+    QDialog dialog(&window.form());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    for (int due = 0; due < 6; ++due) {
+        window.dueTick();
+        time.advance(milliseconds(500));
+    }
+    EXPECT_EQ(reportsOnScreen(), 0) << "a report came up over the modal window";
+    dialog.close();
+    window.dueTick();
+    time.advance(milliseconds(1000));
+    window.dueTick();
+    QMessageBox* report = ErrorReport::current();
+    ASSERT_NE(report, nullptr) << "the failures were never told";
+    EXPECT_EQ(report->text(), QString::fromStdString("Cannot open file " + frames[1] +
+                                                     ".\n\n1 more frame could not be shown."));
+    closeErrorReport();
+    EXPECT_EQ(reportsOnScreen(), 0);
 }
 
 }  // namespace

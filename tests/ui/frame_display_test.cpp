@@ -10,11 +10,11 @@
 #include <limits>
 #include <optional>
 
+#include "engine/frame_pipeline.h"
 #include "tests/bmp/bmp_test_support.h"
 #include "tests/bmp/bmp_variants.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/frames/frame_image.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
@@ -92,13 +92,13 @@ TEST(FrameDisplay, HiddenWindowConvertsNothingAndShowsTheNewestWhenBack)
     window.control<QCheckBox>("RadioButton1")->setChecked(true);
     window.command("Button1");
     form.hide();
-    const std::int64_t before = form.frameLoader().conversions();
+    const std::int64_t before = form.pipeline().conversions();
     for (int due = 0; due < 5; ++due)  // b, c, a, b, c
         window.runDueTick();
-    EXPECT_EQ(form.frameLoader().conversions(), before);
+    EXPECT_EQ(form.pipeline().conversions(), before);
     form.show();
     window.settle();
-    EXPECT_EQ(form.frameLoader().conversions(), before + 1);
+    EXPECT_EQ(form.pipeline().conversions(), before + 1);
     EXPECT_EQ(window.control<FrameDisplay>("Image1")->picture().pixel(0, 0), kBlue);
 }
 

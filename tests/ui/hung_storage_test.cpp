@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pipeline.h"
+#include "engine/threads/lane.h"
+#include "engine/threads/thread_system.h"
 #include "fuse_storage_mount.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/frames/reading_lane.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/window/frame_display.h"
 
 namespace flimbrel::test {
@@ -90,7 +91,7 @@ TEST_F(HungStorage, HungFilesHoldUpOnlyThemselves)
     EXPECT_GE(changes(lastSecond), 5U) << "the good frames stopped changing";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kHungColour), 0);
     EXPECT_EQ(storage.heldReads(), 3) << "a hung file was read again while its read was held";
-    EXPECT_LE(window.form().frameLoader().readerThreads(), ReadingLane::kMostThreads + 3 + 1);
+    EXPECT_LE(window.form().pipeline().readerThreads(), ThreadSystem::kMostAtWork + 3 + 1);
 
     window.command("Button2");
     window.command("ResetProgram1");
@@ -109,9 +110,41 @@ TEST_F(HungStorage, HungFilesHoldUpOnlyThemselves)
     storage.release();
     QElapsedTimer released;
     released.start();
-    while (window.form().frameLoader().readerThreads() > 2 && released.elapsed() < 5000)
+    while (window.form().pipeline().readerThreads() > 2 && released.elapsed() < 5000)
         runEventLoop(10);
-    EXPECT_LE(window.form().frameLoader().readerThreads(), 2);
+    EXPECT_LE(window.form().pipeline().readerThreads(), 2);
+}
+
+// A big frame whose header reads but whose rows never come, looping with six good frames: its
+// conversion holds up only itself, the good frames keep changing, and the file is never asked
+// for again while its rows are stuck (the kernel would keep a second open for good).
+TEST_F(HungStorage, RowsThatNeverComeHoldUpOnlyTheirFile)
+{
+    WindowFixture window;
+    const std::filesystem::path source = window.pathOf("source");
+    std::filesystem::create_directories(source / "rows");
+    window.writeFrame("source/rows/big.bmp", 1920, 1080, kHungColour);
+    for (int i = 0; i < 6; ++i)
+        window.writeFrame("source/" + std::to_string(i) + ".bmp", 320, 240, kColours[i]);
+    FuseStorage storage(source);
+    storage.hangFrom("rows", 128 * 1024);
+    std::vector<std::string> list = {(storage.mountPoint() / "rows/big.bmp").string()};
+    for (int i = 0; i < 6; ++i)
+        list.push_back((storage.mountPoint() / (std::to_string(i) + ".bmp")).string());
+    playLooping(window, list, 2);
+
+    QElapsedTimer asked;
+    asked.start();
+    while (storage.heldReads() == 0 && asked.elapsed() < 10'000)
+        runEventLoop(10);
+    ASSERT_GE(storage.heldReads(), 1) << "the big frame's rows were never asked for";
+    const std::vector<QRgb> shown = watchImage(window, 4000);
+    const std::vector<QRgb> lastSecond(shown.end() - 20, shown.end());
+    EXPECT_GE(changes(lastSecond), 5U) << "the good frames stopped changing";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), kHungColour), 0);
+    EXPECT_LE(storage.heldReads(), 2) << "the stuck file was opened or read again";
+    window.command("Button2");
+    storage.release();
 }
 
 // Every read takes 400 ms, far slower than the beat: the screen shows the newest frame read,

@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_pipeline.h"
+#include "engine/threads/lane.h"
+#include "engine/threads/thread_system.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/frames/reading_lane.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
 #include "ui/window/frame_display.h"
 
@@ -136,20 +137,20 @@ TEST_F(SlowStorage, ADueTickNeverWaitsAndLateFramesComeInOrder)
     window.command("ResetProgram1");
     form.loadSelection({a, b, c});
     window.command("Button1");
-    const std::int64_t conversions = form.frameLoader().conversions();
+    const std::int64_t conversions = form.pipeline().conversions();
     EXPECT_LT(msToRunADueTick(form), 100);
     EXPECT_LT(msToRunADueTick(form), 100);
     std::vector<QRgb> shown;
     auto* image = window.control<FrameDisplay>("Image1");
     QElapsedTimer waited;
     waited.start();
-    while ((!form.frameLoader().settled() || shown.empty()) && waited.elapsed() < 10'000) {
+    while ((!form.pipeline().settled() || shown.empty()) && waited.elapsed() < 10'000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);  // no more due ticks
         if (!image->picture().isNull() && (shown.empty() || shown.back() != image->picture().pixel(0, 0)))
             shown.push_back(image->picture().pixel(0, 0));
     }
     EXPECT_EQ(shown, (std::vector<QRgb>{kColours[1], kColours[2]}));
-    EXPECT_EQ(form.frameLoader().conversions() - conversions, 2);
+    EXPECT_EQ(form.pipeline().conversions() - conversions, 2);
     EXPECT_EQ(closeErrorReport(), "");
 }
 
@@ -178,19 +179,19 @@ TEST_F(SlowStorage, StorageThatHangsNeverHoldsTheWindow)
         closing.start();
         window.reset();
         EXPECT_LT(closing.elapsed(), 1000) << "closing waited for the stuck reads";
-        EXPECT_TRUE(ReadingLane::threadsLeftBehind());
+        EXPECT_TRUE(Lane::threadsLeftBehind());
     }
     // Released, the stuck reads end, and their threads with them.
     QElapsedTimer released;
     released.start();
-    while (ReadingLane::threadsLeftBehind() && released.elapsed() < 5000)
+    while (Lane::threadsLeftBehind() && released.elapsed() < 5000)
         QThread::msleep(10);
-    EXPECT_FALSE(ReadingLane::threadsLeftBehind());
+    EXPECT_FALSE(Lane::threadsLeftBehind());
 }
 
 // Files whose storage stopped answering, then good ones, looping fast for 6 s: the good frames
-// keep coming, each hung file holds one thread and is reported once its read is taken to be
-// stuck (after 5 s), and after Reset a new list plays at once.
+// keep coming, each hung file holds one thread and is reported once its storage has given no
+// answer for 5 s, and after Reset a new list plays at once.
 TEST_F(SlowStorage, HungFilesHoldUpOnlyThemselves)
 {
     WindowFixture window;
@@ -216,7 +217,7 @@ TEST_F(SlowStorage, HungFilesHoldUpOnlyThemselves)
     playing.start();
     while (playing.elapsed() < 6000) {
         runEventLoop(100);
-        mostThreads = std::max(mostThreads, form.frameLoader().readerThreads());
+        mostThreads = std::max(mostThreads, form.pipeline().readerThreads());
         if (!image->picture().isNull())
             shown.push_back(image->picture().pixel(0, 0));
         if (report.isEmpty())
@@ -230,8 +231,10 @@ TEST_F(SlowStorage, HungFilesHoldUpOnlyThemselves)
     EXPECT_EQ(std::count(shown.begin(), shown.end(), kColours[3]), 0);
     // One thread per hung file, the one serving the queue, the one converting, and at most
     // the few the queue took on while the hung reads were not yet taken as stuck.
-    EXPECT_LE(mostThreads, ReadingLane::kMostThreads + 3 + 1);
-    EXPECT_TRUE(report.startsWith(QString::fromStdString("Cannot open file " + window.pathOf("hung/"))))
+    EXPECT_LE(mostThreads, ThreadSystem::kMostAtWork + 3 + 1);
+    // Told as a file that does not answer, never as one that cannot be opened.
+    EXPECT_TRUE(report.startsWith(QString::fromStdString("File " + window.pathOf("hung/"))) &&
+                report.endsWith(QStringLiteral(" does not answer.")))
         << report.toStdString();
 
     window.command("Button2");

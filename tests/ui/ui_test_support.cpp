@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/sequencer.h"
+#include "engine/frame_pipeline.h"
 #include "tools/bmp_writer/bmp_writer.h"
-#include "ui/playback/frame_loader.h"
 #include "ui/report/error_report.h"
 #include "ui/window/frame_display.h"
 
@@ -86,13 +86,13 @@ void WindowFixture::dueTick()
 void WindowFixture::runDueTick()
 {
     tickUntilDue(form_->sequencer(), [this] { form_->runTick(); });
-    if (!waitWithoutTicks([this] { return form_->frameLoader().allOpened(); }))
+    if (!waitWithoutTicks([this] { return form_->pipeline().allOpened(); }))
         ADD_FAILURE() << "the due frame's file was never opened";
 }
 
 void WindowFixture::settle()
 {
-    if (!waitWithoutTicks([this] { return form_->frameLoader().settled(); }))
+    if (!waitWithoutTicks([this] { return form_->pipeline().settled(); }))
         ADD_FAILURE() << "the frame never reached Image1";
 }
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <utility>
 
-#include "ui/frames/reading_lane.h"
+#include "engine/threads/lane.h"
 
 namespace flimbrel {
 
-// Runs the open dialog's file work (listing folders, reading previews) on a ReadingLane, the
+// Runs the open dialog's file work (listing folders, reading previews) on a Lane, the
 // program's one mechanism for reads that may hang, and hands each result back to the thread of
 // `owner`, as a queued call, while the owner lives; once it is gone, results are dropped.
 //
@@ -40,7 +40,7 @@ public:
     template <typename Result>
     void start(std::function<Result()> work, const std::function<void(std::optional<Result>)>& deliver)
     {
-        lane_.post([inbox = inbox_, work = std::move(work), deliver](const bmp::CancelFlag& /*cancel*/) {
+        auto job = [inbox = inbox_, work = std::move(work), deliver](const CancelFlag& /*cancel*/) {
             std::optional<Result> result;
             try {
                 result.emplace(work());
@@ -49,7 +49,13 @@ public:
                 result.reset();
             }
             post<Result>(*inbox, deliver, std::move(result));
-        });
+        };
+        try {
+            lane_.post(std::move(job));
+        } catch (...) {
+            // No thread to be had: delivered as no result, as for work that failed.
+            post<Result>(*inbox_, deliver, std::nullopt);
+        }
     }
 
 private:
@@ -85,7 +91,7 @@ private:
 
     std::shared_ptr<Inbox> inbox_;
     // Stopped once the owner is let go, so a job that ends meanwhile delivers nothing.
-    ReadingLane lane_{std::chrono::milliseconds(0)};
+    Lane lane_{Lane::Settings{"flimbrel-dialog", std::chrono::milliseconds(0)}};
 };
 
 }  // namespace flimbrel

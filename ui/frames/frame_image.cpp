@@ -4,8 +4,8 @@
 #include <new>
 
 #include "bmp/frame_file.h"
+#include "engine/frame_failure.h"
 #include "error/exception.h"
-#include "ui/texts.h"
 
 namespace flimbrel {
 
@@ -41,8 +41,6 @@ bool imageTakes(int width, int height)
                        QImage::Format_RGB32);
     return !probe.isNull();
 }
-
-Exception cannotHold() { return Exception(texts::kBitmapNotValid); }
 
 QImage readFrameImage(const std::string& path)
 {

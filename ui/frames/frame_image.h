@@ -17,10 +17,6 @@ std::optional<QImage> toImage(bmp::Frame frame);
 // Whether QImage takes a frame of this size, asked before any memory is spent on it.
 bool imageTakes(int width, int height);
 
-// The failure of a frame the system cannot hold (memory runs out, or QImage refuses its size),
-// as for a bitmap the system refuses to create.
-Exception cannotHold();
-
 // Reads the file and hands its frame over. A frame the system cannot hold (memory runs out,
 // or QImage refuses its size) is "Bitmap image is not valid", as for a bitmap the system
 // refuses to create; the decoder's own errors pass unchanged.

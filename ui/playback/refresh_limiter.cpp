@@ -5,8 +5,6 @@
 
 namespace flimbrel {
 
-namespace {
-
 std::chrono::nanoseconds refreshOf(const QWidget* widget)
 {
     const QScreen* screen = widget->screen();
@@ -15,8 +13,6 @@ std::chrono::nanoseconds refreshOf(const QWidget* widget)
         return {};
     return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
 }
-
-}  // namespace
 
 RefreshLimiter::RefreshLimiter(QWidget* widget, std::function<bool()> action)
     : QObject(widget), widget_(widget), action_(std::move(action))

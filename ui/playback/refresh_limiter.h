@@ -4,11 +4,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/playback/refresh_slots.h"
+#include "engine/refresh_slots.h"
 
 class QWidget;
 
 namespace flimbrel {
+
+// The refresh interval of the screen `widget` is on; zero when the platform tells no rate.
+std::chrono::nanoseconds refreshOf(const QWidget* widget);
 
 // Runs an action for a widget at most once per refresh of the screen it is on, in the slots
 // RefreshSlots gives: the one pacing decision between a due frame and the screen. The action

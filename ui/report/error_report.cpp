@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/texts.h"
-#include "ui/report/frame_failure.h"
-#include "ui/report/report_scheduler.h"
+#include "engine/frame_failure.h"
+#include "engine/report_scheduler.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
@@ -163,8 +163,10 @@ void ErrorReport::tickEnded(ReportScheduler& pacing, bool failed) noexcept
             if (failure)
                 failure->text = textFor(failure->text).toStdString();
         }
-        const auto gathered =
-            pacing.afterTick(failure ? &*failure : nullptr, pacing.now(), openReport != nullptr);
+        // While a report or any other modal window is up (the open dialog, the About box),
+        // failures are gathered: the user is busy there, and is told once it closes.
+        const bool userBusy = openReport != nullptr || QApplication::activeModalWidget() != nullptr;
+        const auto gathered = pacing.afterTick(failure ? &*failure : nullptr, pacing.now(), userBusy);
         // Nothing shown leaves the user's drag alone.
         if (!gathered)
             return;

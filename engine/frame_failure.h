@@ -21,6 +21,10 @@ private:
     std::string frame_;
 };
 
+// The failure of a frame the system cannot hold (memory runs out, or the platform refuses its
+// size), as for a bitmap the system refuses to create.
+Exception cannotHold();
+
 // Throws `failure` again as the failure of the frame at `path`: the program's own errors keep
 // their text, running out of memory is a frame the system cannot hold, and the silent kind
 // stays silent.

@@ -1,40 +1,36 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "ui/frames/frame_reader.h"
-#include "ui/frames/owner_thread.h"
-#include "ui/playback/refresh_limiter.h"
+#include "core/clock.h"
+#include "engine/engine_shell.h"
+#include "engine/frame_reader.h"
+#include "engine/owner_thread.h"
+#include "engine/refresh_slots.h"
 
 namespace flimbrel {
 
-class FrameDisplay;
-
-// Shows the due frames in Image1 without the window's thread ever touching a file. Each due
-// tick's file is opened and its headers read on a reader thread from its due tick on, never
-// before, so a frame is read as the disk has it when its turn comes. The outcomes are taken
-// in the order the frames fell due: a failure is reported, with its path; a good frame is
-// checked (its size, its memory) and waits for the screen. A frame still being opened when a
-// newer one is ready is skipped: on storage slower than the beat the screen shows the newest
-// frame read, at the storage's pace, and a file whose storage stopped answering holds up only
-// itself (FrameReader reports it). A waiting frame's rows are read and converted in the
-// screen's next free slot (RefreshLimiter), always the newest frame waiting: at or below the
-// refresh rate that is every frame, above it one a refresh. The converted picture goes to
-// Image1 at once, with its size.
+// Shows the due frames without the owner's thread ever touching a file. Each due tick's file
+// is opened and its headers read on a reader thread from its due tick on, never before, so a
+// frame is read as the disk has it when its turn comes. The outcomes are taken in the order
+// the frames fell due: a failure is reported, with its path; a good frame is checked (its
+// size, its memory) and waits for the screen. A frame still being opened when a newer one is
+// ready is skipped: on storage slower than the beat the screen shows the newest frame read, at
+// the storage's pace, and a file whose storage stopped answering holds up only itself
+// (FrameReader tells it). A waiting frame's rows are read and converted in the screen's next
+// free slot (RefreshSlots), always the newest frame waiting: at or below the refresh rate that
+// is every frame, above it one a refresh. A conversion that has outlasted the reader's
+// patience gives way to a newer frame of another file, so rows that never come hold up only
+// their own file. The converted picture goes to the shell at once, with its size.
 //
-// Every function runs on the window's thread, results included: the reader announces them
-// from its threads, and they are taken here through the window's event queue (checked, as the
-// state here has no lock).
-class FrameLoader : public QObject {
-    Q_OBJECT
-
+// Every function runs on the owner's thread (checked, as the state here has no lock); the
+// reader's results are taken there through the shell.
+class FramePipeline {
 public:
     // Due frames waiting for their files to open, at most. With storage slower than the beat,
     // the ones behind the oldest are let go: the oldest is the one being opened, and newer
@@ -44,9 +40,10 @@ public:
     // first, rather than beside it: two of them would take more memory than a machine spares.
     static constexpr std::uint64_t kHugeFrameBytes = std::uint64_t{256} << 20;
 
-    // `failure` reports a frame that cannot be shown, as a tick step's failure.
-    FrameLoader(FrameDisplay& display, std::function<void(std::exception_ptr)> failure);
-    ~FrameLoader() override;
+    explicit FramePipeline(EngineShell& shell, Clock clock = realNow);
+    ~FramePipeline();
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
 
     // The tick step's show-the-frame: opens the file from now on; the outcome comes later.
     void show(const std::string& path);
@@ -62,6 +59,11 @@ public:
     void clearUnlessReplaced();
     void tickStepEnded();
 
+    // The time the shell was asked to wake the pipeline has come.
+    void wake();
+    // The window was shown, hidden, minimised or restored: a frame waiting may now be seen.
+    void pictureSeenChanged();
+
     // Every due frame's file has been opened, or has failed to.
     bool allOpened() const { return awaited_.empty(); }
     // Nothing awaited, waiting to be converted or being converted.
@@ -70,9 +72,7 @@ public:
     std::int64_t conversions() const { return reader_.decodesStarted(); }
     // Reader threads not yet ended.
     int readerThreads() const { return reader_.threads(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    const FrameReader& reader() const { return reader_; }
 
 private:
     // A due frame whose file is being opened.
@@ -87,6 +87,8 @@ private:
     bool skipToReadyFrame();
     // Checks an opened frame and sets it to wait for the screen; returns why it cannot be shown.
     std::exception_ptr accept(bmp::FrameFile file, const std::string& path);
+    // Asks for the next refresh slot to convert the newest frame waiting.
+    void requestSlot();
     // Starts converting the newest frame waiting; whether it did.
     bool convertNewest();
     void showConverted(DecodedFrame decoded);
@@ -95,18 +97,26 @@ private:
     void dropPending();
     void dropConversion();
     void report(std::exception_ptr failure, const std::string& path) noexcept;
+    // Asks the shell to wake the pipeline at the earliest time something here is due.
+    void scheduleWake();
+    // While files are being opened or converted, the lanes are checked for stalls now and then.
+    void watchStalls();
 
-    OwnerThread windowThread_;
-    FrameDisplay& display_;
-    std::function<void(std::exception_ptr)> failure_;
+    OwnerThread ownerThread_;
+    EngineShell& shell_;
+    Clock clock_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     FrameReader reader_;
-    RefreshLimiter slots_;
+    RefreshSlots slots_;
     std::deque<Awaited> awaited_;            // in the order they fell due
     std::optional<bmp::FrameFile> pending_;  // opened, memory reserved, not yet converted
     std::string pendingPath_;
     std::optional<FrameReader::Ticket> converting_;
     std::string convertingPath_;
-    QTimer stallCheck_;  // after Stop, while a frame is still being opened
+    TimePoint convertingSince_{};
+    std::optional<TimePoint> slotAt_;        // a conversion slot asked for
+    std::optional<TimePoint> stallCheckAt_;  // the next look at stalled lanes
+    std::optional<TimePoint> wakeAsked_;
     bool clearWanted_ = false;
     bool failedSinceShown_ = false;
 };

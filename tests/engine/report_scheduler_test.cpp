@@ -1,6 +1,6 @@
 // When a failure met while playing is shown: never right after a report closes, once per
 // failure until the user acts, and the ones that must wait gathered into one report, in order.
-#include "ui/report/report_scheduler.h"
+#include "engine/report_scheduler.h"
 
 #include <gtest/gtest.h>
 

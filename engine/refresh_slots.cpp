@@ -1,4 +1,4 @@
-#include "ui/playback/refresh_slots.h"
+#include "engine/refresh_slots.h"
 
 namespace flimbrel {
 

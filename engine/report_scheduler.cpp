@@ -1,4 +1,4 @@
-#include "ui/report/report_scheduler.h"
+#include "engine/report_scheduler.h"
 
 namespace flimbrel {
 

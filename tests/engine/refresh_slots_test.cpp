@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "ui/playback/refresh_slots.h"
+#include "engine/refresh_slots.h"
 
 namespace flimbrel {
 namespace {

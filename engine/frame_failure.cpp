@@ -1,10 +1,12 @@
-#include "ui/report/frame_failure.h"
+#include "engine/frame_failure.h"
 
 #include <new>
 
-#include "ui/texts.h"
+#include "engine/texts.h"
 
 namespace flimbrel {
+
+Exception cannotHold() { return Exception(texts::kBitmapNotValid); }
 
 void throwFrameFailure(std::exception_ptr failure, const std::string& path)
 {
