@@ -1,5 +1,7 @@
 #include "core/background_freeing.h"
 
+#include "engine/threads/thread_system.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -13,57 +15,13 @@ void returnFreedMemory()
 #endif
 }
 
-BackgroundFreeing::~BackgroundFreeing()
+void BackgroundFreeing::post(std::function<void()> freeing)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
-}
-
-void BackgroundFreeing::push(std::unique_ptr<Item> item)
-{
-    {
-        const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(item));
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
-    }
-    changed_.notify_all();
-}
-
-void BackgroundFreeing::waitUntilDone()
-{
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.empty() && !freeing_; });
-}
-
-void BackgroundFreeing::run()
-{
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-        if (queue_.empty())
-            return;  // ending, with nothing left to free
-        freeing_ = true;
-        while (!queue_.empty()) {
-            std::unique_ptr<Item> item = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            while (!item->freeSome())
-                returnFreedMemory();
-            item.reset();
-            lock.lock();
-        }
-        // The last slices, and whatever was freed whole.
-        lock.unlock();
-        returnFreedMemory();
-        lock.lock();
-        freeing_ = false;
-        changed_.notify_all();
+    try {
+        // Asked to stop (the window is going), it frees all the same: nothing is left half done.
+        lane_.post([freeing = std::move(freeing)](const CancelFlag&) { freeing(); });
+    } catch (const ThreadRefused&) {
+        // The job went with the refusal, here, and what it held was freed with it.
     }
 }
 
