@@ -219,10 +219,11 @@ FrameReader::FrameReader(std::function<void()> resultReady, Clock clock)
     : mailbox_(std::make_shared<Mailbox>(clock)),
       opening_(Lane::Settings{"flimbrel-open", Lane::kPatience, Lane::kStuckAfter, clock}),
       // Four at work at most, the rest of the program's cap left to the others; a read is
-      // taken as stuck after a quarter second, so files that hang take threads at up to 16 a
-      // second and the frames due now still get one.
-      trying_(Lane::Settings{"flimbrel-try", std::chrono::milliseconds(0), std::chrono::milliseconds(250),
-                             clock, 4, true}),
+      // taken as stuck after 50 ms, so files that hang take threads at up to 80 a second and
+      // the frames due now still get one. Storage that merely crawls holds at most one thread
+      // per file whose open is under way.
+      trying_(Lane::Settings{"flimbrel-try", std::chrono::milliseconds(0), std::chrono::milliseconds(50), clock, 4,
+                             true}),
       decoding_(Lane::Settings{"flimbrel-rows", Lane::kPatience, Lane::kStuckAfter, clock})
 {
     const std::lock_guard guard(mailbox_->lock);

@@ -108,3 +108,30 @@ outer_window_of() {
   done
   echo "$id"
 }
+
+# Waits until a window manager runs on the X server: the root window names the manager's check
+# window, and that window names itself, which a manager sets up once it has taken the screen.
+wait_for_window_manager() {
+  local check
+  for _ in $(seq 300); do
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }' || true)
+    [ -n "$check" ] &&
+      [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }' || true)" = "$check" ] &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the window manager has framed the window: the window lies inside the manager's
+# frame and carries the frame's extents (_NET_FRAME_EXTENTS), which the program goes by.
+wait_for_frame() {
+  local outer
+  for _ in $(seq 300); do
+    outer=$(outer_window_of "$1" 2>/dev/null || true)
+    [ -n "$outer" ] && [ "$outer" != "$1" ] &&
+      xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -3,9 +3,9 @@
 // presses OK on each error report a few seconds after it comes. What reaches the screen is
 // read back from it: Image1's corner, twenty times a second.
 //   hung_storage_probe soak [SECONDS [HUNG [local]]]   HUNG files whose reads hang (5), then 6 good
-//     ones (600 s), on the same mount or, with "local", on local storage (a FUSE mount has the
-//     kernel hold all of its reads once 12 of them wait, so more hung files stop the good ones
-//     on it too):
+//     ones (600 s), on the same mount or, with "local", on local storage and spread among the
+//     hung ones (a FUSE mount has the kernel hold all of its reads once 12 of them wait, so more
+//     hung files stop the good ones on it too):
 //     each minute, how often the picture changed and the longest it did not; the program's
 //     threads and memory; then Reset, a local list and Play: how long until it is on screen.
 //   hung_storage_probe slow MS [SECONDS]  every read takes MS (60 s): the longest the picture
@@ -102,12 +102,16 @@ public:
                 since_.restart();
                 last_ = now;
             }
+            if (flimbrel::ErrorReport::current() != nullptr)
+                reportUpMs_ += 50;
             closeReportAfterAWhile();
         }
         longestStillMs_ = std::max(longestStillMs_, since_.elapsed());
         return changes;
     }
     qint64 takeLongestStillMs() { return std::exchange(longestStillMs_, 0); }
+    // How long a report was up, in the samples taken, since last asked.
+    qint64 takeReportUpMs() { return std::exchange(reportUpMs_, 0); }
 
 private:
     void closeReportAfterAWhile()
@@ -130,6 +134,7 @@ private:
     QElapsedTimer since_;
     QElapsedTimer reportSeen_;
     qint64 longestStillMs_ = 0;
+    qint64 reportUpMs_ = 0;
 };
 
 void playLooping(TForm1& form, const std::vector<std::string>& list)
@@ -153,16 +158,27 @@ int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsi
         write(source / "hung", "h" + std::to_string(i) + ".bmp", i);
     FuseStorage storage(source);
     std::vector<std::string> list;
-    for (unsigned i = 0; i < hung; ++i)
-        list.push_back((storage.mountPoint() / "hung" / ("h" + std::to_string(i) + ".bmp")).string());
-    for (unsigned i = 0; i < 6; ++i)
+    // On local storage the good frames are spread among the hung ones, each due alone, so that
+    // the screen has each to show for a while: all six in a row at speed 2 would share one
+    // refresh, the newest winning.
+    const unsigned run = goodLocal ? (hung + 5) / 6 : hung;
+    unsigned good = 0;
+    const auto addGood = [&] {
         list.push_back(
-            ((goodLocal ? source : storage.mountPoint()) / ("g" + std::to_string(i) + ".bmp")).string());
+            ((goodLocal ? source : storage.mountPoint()) / ("g" + std::to_string(good++) + ".bmp")).string());
+    };
+    for (unsigned i = 0; i < hung; ++i) {
+        list.push_back((storage.mountPoint() / "hung" / ("h" + std::to_string(i) + ".bmp")).string());
+        if (goodLocal && (i + 1) % run == 0 && good < 6)
+            addGood();
+    }
+    while (good < 6)
+        addGood();
     storage.hang("hung");
     playLooping(form, list);
     std::printf("%u files whose reads hang, then 6 good ones %s, Loop, speed 2, %.0f s:\n", hung,
                 goodLocal ? "on local storage" : "on the same mount", seconds);
-    std::printf("  minute  changes  longest still  threads (readers)  resident\n");
+    std::printf("  minute  changes  longest still  report up  threads (readers)  resident\n");
     ScreenWatch watch(form);
     double firstMiB = 0;
     Threads most;
@@ -173,8 +189,9 @@ int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsi
         most.readers = std::max(most.readers, now.readers);
         if (minute == 1)
             firstMiB = residentMiB();
-        std::printf("  %6d  %7d  %10lld ms  %7d (%7d)  %6.1f MiB\n", minute, changes,
-                    static_cast<long long>(watch.takeLongestStillMs()), now.all, now.readers, residentMiB());
+        std::printf("  %6d  %7d  %10lld ms  %7.1f s  %7d (%7d)  %6.1f MiB\n", minute, changes,
+                    static_cast<long long>(watch.takeLongestStillMs()),
+                    static_cast<double>(watch.takeReportUpMs()) / 1000, now.all, now.readers, residentMiB());
         std::fflush(stdout);
     }
     std::printf(

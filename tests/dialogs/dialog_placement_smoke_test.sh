@@ -17,28 +17,32 @@ outer_geometry_of() {
     /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { print w, h, x, y }'
 }
 
+# Whether two numbers are at most a pixel apart (the halves of an odd size round either way).
+within_a_pixel() { [ $(($1 - $2)) -ge -1 ] && [ $(($1 - $2)) -le 1 ]; }
+
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 1
+wait_for_window_manager || fail "openbox did not start"
 cd "$work"
 start_flimbrel "$program"
 xdotool windowfocus --sync "$main" key ctrl+z
 dialog=$(wait_for_window '^Open$') || fail "no open dialog"
-last="" now=""
-for _ in $(seq 30); do # the frame comes a moment after the dialog shows
-  sleep 0.2
-  now=$(outer_geometry_of "$dialog")
-  [ "$now" = "$last" ] && break
-  last=$now
+wait_for_frame "$dialog" || fail "openbox did not frame the dialog"
+# The program moves the dialog by its frame once it hears of the frame: wait for the frame to get
+# to its place, its size and the free area read afresh each time. The deadline only ends a wait
+# for a move that never comes; the last reading then tells where the frame stayed.
+for _ in $(seq 300); do
+  read -r w h x y < <(outer_geometry_of "$dialog")
+  read -r fx fy fw fh < <(xprop -root _NET_WORKAREA | sed -E 's/.*= ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+).*/\1 \2 \3 \4/')
+  want_x=$((fx + (fw - w) / 2)) want_y=$((fy + (fh - h) / 3))
+  within_a_pixel "$x" "$want_x" && within_a_pixel "$y" "$want_y" && break
+  sleep 0.1
 done
-read -r w h x y <<<"$now"
-read -r fx fy fw fh < <(xprop -root _NET_WORKAREA | sed -E 's/.*= ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+).*/\1 \2 \3 \4/')
-want_x=$((fx + (fw - w) / 2)) want_y=$((fy + (fh - h) / 3))
 echo "dialog frame ${w}x${h}+${x}+${y}; free area ${fw}x${fh}+${fx}+${fy}; wanted +${want_x}+${want_y}"
 [ "$w" -gt 0 ] && [ "$(xwininfo -id "$dialog" | awk '/^  Height/ { print $NF }')" -lt "$h" ] || fail "the dialog has no frame"
-[ $((x - want_x)) -ge -1 ] && [ $((x - want_x)) -le 1 ] || fail "frame at x=$x, not $want_x"
-[ $((y - want_y)) -ge -1 ] && [ $((y - want_y)) -le 1 ] || fail "frame at y=$y, not $want_y"
-xdotool key Escape
-sleep 0.3
+within_a_pixel "$x" "$want_x" || fail "frame at x=$x, not $want_x"
+within_a_pixel "$y" "$want_y" || fail "frame at y=$y, not $want_y"
+xdotool windowfocus --sync "$dialog" key Escape
+wait_until_closed '^Open$' || fail "Esc did not close the open dialog"
 escape_until_ended "$pid" "$main"
 echo "ok"

@@ -14,16 +14,20 @@ geometry_of() {
     /^  Width/ { w = $NF } /^  Height/ { h = $NF } END { printf "%sx%s+%s+%s\n", w, h, x, y }'
 }
 
-# Starts the program, prints its window's outer geometry once it has settled, ends it.
+# Starts the program, prints its window's outer geometry, ends it. Under a window manager the
+# frame is waited for first; then the geometry is read until it is the expected one, and the
+# deadline only ends a wait for a place the window never gets to.
 outer_geometry() {
   QT_QPA_PLATFORM=xcb "$program" &
-  local pid=$! window last="" now
+  local pid=$! window now
   window=$(wait_for_window '^Flimbrel$') || { echo "no window titled Flimbrel" >&2; kill $pid; return 1; }
-  for _ in $(seq 30); do  # a window manager frames the window a moment after it shows
-    sleep 0.2
+  if [ -n "${wm:-}" ] && ! wait_for_frame "$window"; then
+    echo "the window manager did not frame the window" >&2
+  fi
+  for _ in $(seq 300); do
     now=$(geometry_of "$(outer_window_of "$window")")
-    [ "$now" = "$last" ] && break
-    last=$now
+    [ "$now" = "$expected" ] && break
+    sleep 0.1
   done
   echo "$now"
   escape_until_ended $pid "$window" >&2
@@ -37,10 +41,7 @@ echo "no window manager: $bare"
 openbox --sm-disable &
 wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+wait_for_window_manager || { echo "openbox did not start"; exit 1; }
 framed=$(outer_geometry)
 echo "openbox: outer frame $framed"
 [ "$framed" = "$expected" ] || { echo "expected $expected"; status=1; }

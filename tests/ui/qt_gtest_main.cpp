@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "tests/support/test_program_status.h"
+
 int main(int argc, char* argv[])
 {
     testing::InitGoogleTest(&argc, argv);
@@ -11,5 +13,5 @@ int main(int argc, char* argv[])
     qputenv("QT_NO_GLIB", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Flimbrel"));
-    return RUN_ALL_TESTS();
+    return flimbrel::testProgramStatus(RUN_ALL_TESTS());
 }
