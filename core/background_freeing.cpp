@@ -15,13 +15,12 @@ void returnFreedMemory()
 #endif
 }
 
-void BackgroundFreeing::post(std::function<void()> freeing)
+void startFreeing(std::function<void()> freeing)
 {
     try {
-        // Asked to stop (the window is going), it frees all the same: nothing is left half done.
-        lane_.post([freeing = std::move(freeing)](const CancelFlag&) { freeing(); });
+        ThreadSystem::start("flimbrel-free", ThreadSystem::Priority::GiveWay, std::move(freeing));
     } catch (const ThreadRefused&) {
-        // The job went with the refusal, here, and what it held was freed with it.
+        // The work was dropped here with the refusal, and what it held was freed with it.
     }
 }
 

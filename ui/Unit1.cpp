@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 
+#include "core/background_freeing.h"
 #include "core/texts.h"
 
 #include "ui/dialogs/about_box.h"
@@ -179,7 +180,7 @@ void TForm1::changeFrames(const std::function<flimbrel::DiscardedPaths()>& chang
             box->endChange();
     });
     if (flimbrel::DiscardedPaths discarded = change(); !discarded.empty())
-        freeing_.dispose(std::move(discarded));
+        flimbrel::freeInBackground(std::move(discarded));
 }
 
 void TForm1::Button1Click() { sequencer_.play(frames_); }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/background_freeing.h"
 #include "core/clock.h"
 #include "core/frame_list.h"
 #include "core/sequencer.h"
@@ -81,7 +80,6 @@ private:
     void limitScrollAreaToControls();
 
     Ui::TForm1 ui;
-    flimbrel::BackgroundFreeing freeing_;
     flimbrel::FrameList frames_;
     flimbrel::Sequencer sequencer_{*this};
     flimbrel::ReportScheduler reports_;
