@@ -12,7 +12,7 @@ namespace flimbrel {
 
 FramePipeline::FramePipeline(EngineShell& shell, Clock clock)
     : shell_(shell),
-      clock_(clock),
+      clock_(std::move(clock)),
       // Called on a reader thread with its lock held: the news only goes on to the owner's.
       reader_(
           [&shell, alive = std::weak_ptr<bool>(alive_), this] {
@@ -21,7 +21,7 @@ FramePipeline::FramePipeline(EngineShell& shell, Clock clock)
                       takeResults();
               });
           },
-          clock)
+          clock_)
 {
 }
 

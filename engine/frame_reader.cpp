@@ -215,15 +215,15 @@ void FrameReader::Mailbox::postOpen(const std::shared_ptr<Mailbox>& self, const 
     read.lane = lane;
 }
 
-FrameReader::FrameReader(std::function<void()> resultReady, Clock clock)
+FrameReader::FrameReader(std::function<void()> resultReady, const Clock& clock)
     : mailbox_(std::make_shared<Mailbox>(clock)),
       opening_(Lane::Settings{"flimbrel-open", Lane::kPatience, Lane::kStuckAfter, clock}),
       // Four at work at most, the rest of the program's cap left to the others; a read is
       // taken as stuck after 50 ms, so files that hang take threads at up to 80 a second and
       // the frames due now still get one. Storage that merely crawls holds at most one thread
       // per file whose open is under way.
-      trying_(Lane::Settings{"flimbrel-try", std::chrono::milliseconds(0), std::chrono::milliseconds(50), clock, 4,
-                             true}),
+      trying_(Lane::Settings{"flimbrel-try", std::chrono::milliseconds(0), std::chrono::milliseconds(50),
+                             clock, 4}),
       decoding_(Lane::Settings{"flimbrel-rows", Lane::kPatience, Lane::kStuckAfter, clock})
 {
     const std::lock_guard guard(mailbox_->lock);

@@ -40,8 +40,8 @@ struct DecodedFrame {
 //
 // Files that have answered before are opened on a lane of their own, so a crowd of files that
 // never answer cannot keep them waiting; a file not yet known to answer is tried on another
-// lane, newest first, whose reads are taken as stuck sooner, so the frames due now get a
-// thread while the files that hang keep theirs.
+// lane, whose reads are taken as stuck sooner, so the frames due now get a thread while the
+// files that hang keep theirs.
 //
 // Storage that is slow is told apart from storage that does not answer by the answers it
 // gives: work on a file whose storage has given none for kUnansweredAfter is taken not to
@@ -57,7 +57,7 @@ public:
 
     static constexpr std::chrono::milliseconds kUnansweredAfter{5000};
 
-    explicit FrameReader(std::function<void()> resultReady, Clock clock = realNow);
+    explicit FrameReader(std::function<void()> resultReady, const Clock& clock = realNow);
     ~FrameReader();
     FrameReader(const FrameReader&) = delete;
     FrameReader& operator=(const FrameReader&) = delete;

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -63,9 +62,8 @@ struct Lane::Shared {
                 guard.lock();
                 continue;
             }
-            const auto next = settings.newestFirst ? std::prev(jobs.end()) : jobs.begin();
-            Job job = std::move(next->second);
-            jobs.erase(next);
+            Job job = std::move(jobs.begin()->second);
+            jobs.erase(jobs.begin());
             me->busy = true;
             me->busySince = settings.clock();
             me->cancel->store(false);

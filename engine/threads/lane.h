@@ -13,7 +13,7 @@ namespace flimbrel {
 
 // Worker threads for work that may block in the kernel for as long as the storage likes (a
 // network share, a sleeping disk, a mount that stopped answering). Jobs run in the order
-// posted (or newest first, where the lane is set so), one at a time while they are quick. Nothing here ever
+// posted, one at a time while they are quick. Nothing here ever
 // waits for a job: when the job running has taken longer than the lane's patience and others wait, a fresh
 // thread takes the queue on and the slow one is left to end after its job. A job running for `stuckAfter` is
 // stuck: its thread leaves the program's cap of threads at work (ThreadSystem), so reads stuck
@@ -44,8 +44,6 @@ public:
         Clock clock = realNow;
         // The lane's own threads at work, at most, within the program's cap.
         int mostAtWork = ThreadSystem::kMostAtWork;
-        // Serves the newest job waiting first, for work whose older requests matter less.
-        bool newestFirst = false;
     };
 
     explicit Lane(Settings settings);

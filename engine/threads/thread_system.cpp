@@ -54,7 +54,7 @@ void leave(Registry& threads, ThreadSystem::CapPlace* place)
 }
 
 void launch(Registry& threads, const char* name, ThreadSystem::Priority priority, std::function<void()> work,
-            std::shared_ptr<ThreadSystem::CapPlace> place)
+            const std::shared_ptr<ThreadSystem::CapPlace>& place)
 {
     threads.reapEnded();
     if (threads.running >= threads.most)

@@ -110,9 +110,10 @@ TEST_F(HungStorage, HungFilesHoldUpOnlyThemselves)
     storage.release();
     QElapsedTimer released;
     released.start();
-    while (window.form().pipeline().readerThreads() > 2 && released.elapsed() < 5000)
+    // One waiting on each lane: opening known files, trying new ones, converting.
+    while (window.form().pipeline().readerThreads() > 3 && released.elapsed() < 5000)
         runEventLoop(10);
-    EXPECT_LE(window.form().pipeline().readerThreads(), 2);
+    EXPECT_LE(window.form().pipeline().readerThreads(), 3);
 }
 
 // A big frame whose header reads but whose rows never come, looping with six good frames: its

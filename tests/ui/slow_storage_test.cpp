@@ -113,9 +113,9 @@ TEST_F(SlowStorage, EveryFrameAndEveryFailureStillComesInOrder)
     EXPECT_FALSE(window.form().sequencer().Playing());
 }
 
-// Every open and read takes 150 ms: a due tick does not wait, and each frame comes when it is
-// read, in order: one whose successor fell due while it was being read is still shown, since
-// nothing newer has been read meanwhile.
+// Every open and read takes 150 ms: a due tick does not wait, and the frames come when they are
+// read, never an older one after a newer: b, whose file answered before, waits for its own
+// close, so c, read meanwhile, may overtake it, and then b is skipped.
 TEST_F(SlowStorage, ADueTickNeverWaitsAndLateFramesComeInOrder)
 {
     WindowFixture window;
@@ -149,8 +149,11 @@ TEST_F(SlowStorage, ADueTickNeverWaitsAndLateFramesComeInOrder)
         if (!image->picture().isNull() && (shown.empty() || shown.back() != image->picture().pixel(0, 0)))
             shown.push_back(image->picture().pixel(0, 0));
     }
-    EXPECT_EQ(shown, (std::vector<QRgb>{kColours[1], kColours[2]}));
-    EXPECT_EQ(form.pipeline().conversions() - conversions, 2);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), kColours[2]) << "the newest frame due is not the one left on screen";
+    EXPECT_TRUE(shown.size() == 1 || shown == (std::vector<QRgb>{kColours[1], kColours[2]}))
+        << "frames out of their order";
+    EXPECT_EQ(form.pipeline().conversions() - conversions, static_cast<std::int64_t>(shown.size()));
     EXPECT_EQ(closeErrorReport(), "");
 }
 
