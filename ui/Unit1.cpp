@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QTimer>
 
-#include "core/background_freeing.h"
 #include "core/texts.h"
 
 #include "ui/dialogs/about_box.h"
@@ -46,6 +46,11 @@ try
     // Labels take the width of their text, as the fallback for the original font is wider.
     ui.Label1->adjustSize();
     ui.Label2->adjustSize();
+    freeingTimer_ = new QTimer(this);
+    connect(freeingTimer_, &QTimer::timeout, this, [this] {
+        if (!freeing_.freeSlice())
+            freeingTimer_->stop();
+    });
     ui.ListBox1->showFrames(frames_, flimbrel::FrameRows::Shows::Paths);
     ui.ListBox2->showFrames(frames_, flimbrel::FrameRows::Shows::Names);
     ui.ListBox1->fitWholeRows();
@@ -179,8 +184,9 @@ void TForm1::changeFrames(const std::function<flimbrel::DiscardedPaths()>& chang
         for (flimbrel::FrameRows* box : rows)
             box->endChange();
     });
-    if (flimbrel::DiscardedPaths discarded = change(); !discarded.empty())
-        flimbrel::freeInBackground(std::move(discarded));
+    freeing_.add(change());
+    if (!freeing_.empty())
+        freeingTimer_->start();
 }
 
 void TForm1::Button1Click() { sequencer_.play(frames_); }

@@ -9,8 +9,11 @@
 #include "core/clock.h"
 #include "core/frame_list.h"
 #include "core/sequencer.h"
+#include "core/sliced_freeing.h"
 #include "engine/report_scheduler.h"
 #include "ui_Unit1.h"
+
+class QTimer;
 
 namespace flimbrel {
 class OpenPictureDialog;
@@ -39,6 +42,8 @@ public:
 
     const flimbrel::Sequencer& sequencer() const { return sequencer_; }
     const flimbrel::FrameList& frames() const { return frames_; }
+    // Paths removed from the list and not yet freed.
+    const flimbrel::SlicedFreeing& freeing() const { return freeing_; }
     flimbrel::BeatTimer& timer() { return *Timer1; }
     flimbrel::FramePipeline& pipeline();
 
@@ -74,13 +79,15 @@ private:
     // goes to the report; then the timer follows playback.
     void runCommand(void (TForm1::*handler)());
     // Every change of the frame list goes through here: the list boxes let go of their rows
-    // before it and lay them out anew after it, and what it removed is freed off this thread.
+    // before it and lay them out anew after it, and what it removed is freed a slice at a time.
     void changeFrames(const std::function<flimbrel::DiscardedPaths()>& change);
     // The controls left of the image decide when scroll bars appear; the image never does.
     void limitScrollAreaToControls();
 
     Ui::TForm1 ui;
     flimbrel::FrameList frames_;
+    flimbrel::SlicedFreeing freeing_;
+    QTimer* freeingTimer_ = nullptr;  // one slice a pass of the event loop while there is work
     flimbrel::Sequencer sequencer_{*this};
     flimbrel::ReportScheduler reports_;
     std::unique_ptr<flimbrel::OpenPictureDialog> OpenPictureDialog1;

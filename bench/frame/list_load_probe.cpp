@@ -88,9 +88,10 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Names the event that took the window's thread the most CPU time since the last take(), with
-// that time and the wall time it took: a wall time far above the CPU time is the machine's
-// doing (the thread waited for a core, or for a lock), not the event's.
+// Names the event that took the window's thread the most CPU time since the last take(), and
+// the one that took the longest, each with its CPU and wall time: a wall time far above the CPU
+// time is the thread waiting (for a core, or for a lock), not working. A hold with no long event
+// at all was spent between events.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -109,28 +110,40 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         const double cpu = threadCpuMs() - cpuStart;
+        const double wall = msSince(start);
+        const auto describe = [&] {
+            return QString("%1 ms of CPU (%2 ms of wall time), event %3 to %4")
+                .arg(cpu, 0, 'f', 1)
+                .arg(wall, 0, 'f', 1)
+                .arg(type)
+                .arg(to);
+        };
         if (cpu > longestCpuMs_) {
             longestCpuMs_ = cpu;
-            longest_ = QString("%1 ms of CPU (%2 ms of wall time), event %3 to %4")
-                           .arg(cpu, 0, 'f', 1)
-                           .arg(msSince(start), 0, 'f', 1)
-                           .arg(type)
-                           .arg(to);
+            longest_ = describe();
+        }
+        if (wall > longestWallMs_) {
+            longestWallMs_ = wall;
+            longestWall_ = describe();
         }
         return handled;
     }
+    // The event that took the most CPU time, then the one that took the longest.
     QString take()
     {
-        const QString longest = longest_;
+        const QString longest = longest_ + "; longest: " + longestWall_;
         longestCpuMs_ = 0;
-        longest_ = "none";
+        longestWallMs_ = 0;
+        longest_ = longestWall_ = "none";
         return longest;
     }
 
 private:
     int depth_ = 0;
     double longestCpuMs_ = 0;
+    double longestWallMs_ = 0;
     QString longest_ = "none";
+    QString longestWall_ = "none";
 };
 
 struct Window {
@@ -195,7 +208,7 @@ int main(int argc, char* argv[])
     const auto report = [&](const char* what, const Step& step, const QString& note) {
         std::printf(
             "  %-17s call %6.1f ms, window's thread held at most %6.1f ms, then %6.1f MiB (%+6.1f)%s%s\n"
-            "  %-17s longest event: %s\n",
+            "  %-17s most CPU in an event: %s\n",
             what, step.callMs, step.heldMs, step.afterMiB, step.afterMiB - baseMiB,
             note.isEmpty() ? "" : "; ", qPrintable(note), "", qPrintable(step.longestEvent));
         std::fflush(stdout);

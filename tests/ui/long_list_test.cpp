@@ -175,6 +175,9 @@ TEST_F(LongListTest, ResetEmptiesBothBoxesAndTheListTakesANewLoad)
     EXPECT_EQ(paths()->count(), 0);
     EXPECT_EQ(names()->count(), 0);
     EXPECT_TRUE(names()->selectedRanges().empty());
+    // The removed paths are freed from the event loop, a slice a pass, until none is left.
+    EXPECT_FALSE(window.form().freeing().empty());
+    ASSERT_TRUE(waitFor([&] { return window.form().freeing().empty(); }));
     window.form().loadSelection({"/x/A.bmp", "/y/B.bmp"});
     expectRows({"/x/A.bmp", "/y/B.bmp"}, {0, 1});
 }
