@@ -227,8 +227,9 @@ int slow(TForm1& form, const std::filesystem::path& source, int delayMs, double 
     const int changes = watch.run(static_cast<int>(seconds * 1000));
     std::printf(
         "every read taking %d ms, speed 2, Loop, %.0f s: %d new pictures on screen, "
-        "at most %lld ms apart\n",
-        delayMs, seconds, changes, static_cast<long long>(watch.takeLongestStillMs()));
+        "at most %lld ms apart; a report up %.1f s\n",
+        delayMs, seconds, changes, static_cast<long long>(watch.takeLongestStillMs()),
+        static_cast<double>(watch.takeReportUpMs()) / 1000);
     QWidget* focus = form.findChild<QWidget*>("ListBox2");
     form.activateWindow();
     focus->setFocus();
