@@ -5,7 +5,8 @@
 //   hung_storage_probe soak [SECONDS [HUNG [local]]]   HUNG files whose reads hang (5), then 6 good
 //     ones (600 s), on the same mount or, with "local", on local storage and spread among the
 //     hung ones (a FUSE mount has the kernel hold all of its reads once 12 of them wait, so more
-//     hung files stop the good ones on it too):
+//     hung files stop the good ones on it too); with "rows" the hung files are 1920 x 1080 frames
+//     whose header comes but whose rows never do:
 //     each minute, how often the picture changed and the longest it did not; the program's
 //     threads and memory; then Reset, a local list and Play: how long until it is on screen.
 //   hung_storage_probe slow MS [SECONDS]  every read takes MS (60 s): the longest the picture
@@ -152,10 +153,19 @@ std::string write(const std::filesystem::path& folder, const std::string& name, 
     return flimbrel::bench::writePatternBmp(folder.string(), name, 160, 120, seed);
 }
 
-int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsigned hung, bool goodLocal)
+int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsigned hung,
+         const std::string& where)
 {
-    for (unsigned i = 0; i < hung; ++i)
-        write(source / "hung", "h" + std::to_string(i) + ".bmp", i);
+    const bool goodLocal = where == "local";
+    const bool rowsHang = where == "rows";
+    std::filesystem::create_directories(source / "hung");
+    for (unsigned i = 0; i < hung; ++i) {
+        if (rowsHang)  // its header comes, its rows never do
+            flimbrel::bench::writePatternBmp((source / "hung").string(), "h" + std::to_string(i) + ".bmp",
+                                             1920, 1080, i);
+        else
+            write(source / "hung", "h" + std::to_string(i) + ".bmp", i);
+    }
     FuseStorage storage(source);
     std::vector<std::string> list;
     // On local storage the good frames are spread among the hung ones, each due alone, so that
@@ -174,9 +184,13 @@ int soak(TForm1& form, const std::filesystem::path& source, double seconds, unsi
     }
     while (good < 6)
         addGood();
-    storage.hang("hung");
+    if (rowsHang)
+        storage.hangFrom("hung", 128 * 1024);
+    else
+        storage.hang("hung");
     playLooping(form, list);
-    std::printf("%u files whose reads hang, then 6 good ones %s, Loop, speed 2, %.0f s:\n", hung,
+    std::printf("%u %s, then 6 good ones %s, Loop, speed 2, %.0f s:\n", hung,
+                rowsHang ? "1920 x 1080 frames whose rows never come" : "files whose reads hang",
                 goodLocal ? "on local storage" : "on the same mount", seconds);
     std::printf("  minute  changes  longest still  report up  threads (readers)  resident\n");
     ScreenWatch watch(form);
@@ -227,8 +241,9 @@ int slow(TForm1& form, const std::filesystem::path& source, int delayMs, double 
     const int changes = watch.run(static_cast<int>(seconds * 1000));
     std::printf(
         "every read taking %d ms, speed 2, Loop, %.0f s: %d new pictures on screen, "
-        "at most %lld ms apart\n",
-        delayMs, seconds, changes, static_cast<long long>(watch.takeLongestStillMs()));
+        "at most %lld ms apart; a report up %.1f s\n",
+        delayMs, seconds, changes, static_cast<long long>(watch.takeLongestStillMs()),
+        static_cast<double>(watch.takeReportUpMs()) / 1000);
     QWidget* focus = form.findChild<QWidget*>("ListBox2");
     form.activateWindow();
     focus->setFocus();
@@ -253,7 +268,8 @@ int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "soak" && !(mode == "slow" && argc > 2)) {
-        std::fprintf(stderr, "usage: hung_storage_probe soak [SECONDS [HUNG [local]]] | slow MS [SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: hung_storage_probe soak [SECONDS [HUNG [local|rows]]] | slow MS [SECONDS]\n");
         return 2;
     }
     if (const std::string why = FuseStorage::whyUnavailable(); !why.empty()) {
@@ -271,11 +287,11 @@ int main(int argc, char* argv[])
     auto form = std::make_unique<TForm1>();
     form->show();
     waitFor([] { return false; }, 300);
-    const int status = mode == "soak"
-                           ? soak(*form, source, argc > 2 ? std::stod(argv[2]) : 600,
-                                  argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 5U,
-                                  argc > 4 && std::string(argv[4]) == "local")
-                           : slow(*form, source, std::stoi(argv[2]), argc > 3 ? std::stod(argv[3]) : 60);
+    const int status =
+        mode == "soak"
+            ? soak(*form, source, argc > 2 ? std::stod(argv[2]) : 600,
+                   argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 5U, argc > 4 ? argv[4] : "")
+            : slow(*form, source, std::stoi(argv[2]), argc > 3 ? std::stod(argv[3]) : 60);
     std::fflush(stdout);
     // Reads the storage still holds keep their threads: the program ends without them.
     if (flimbrel::Lane::threadsLeftBehind())

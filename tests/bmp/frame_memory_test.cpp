@@ -119,7 +119,11 @@ TEST_F(FrameMemoryFromFiles, FileOpenedAheadHasItsMemoryReady)
     if (const std::string why = whyFaultsAreNotTheProgramsOwn(); !why.empty())
         GTEST_SKIP() << why;
     const std::string path = write("first.bmp", fullFrame(1920, 1080, 1));
-    readFrameFile(path);  // the read buffer's memory, as a player has it after its first frame
+    // The read buffers' memory, as a player has it after its first frames. The rows' second
+    // thread takes part only when it gets the processor, and its first band touches its own
+    // buffer (64 pages): a few frames make sure it has, so that only the frame's pages count.
+    for (int warm = 0; warm < 20; ++warm)
+        readFrameFile(path);
     dropSpare();
     FrameFile file = FrameFile::open(path);
     const long before = minorFaults();
