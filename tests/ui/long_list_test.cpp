@@ -71,10 +71,11 @@ protected:
 TEST_F(LongListTest, LoadsWholeAndExactAtOnceAndPlaybackCountsEveryFrame)
 {
     std::vector<std::string> chosen = longList();
-    // The first frames are real files, so that playback has something to show if it ticks.
-    chosen[0] = window.writeFrame("a.bmp", 4, 4, 0xff102030);
-    chosen[1] = window.writeFrame("b.bmp", 4, 4, 0xff203040);
-    chosen[2] = window.writeFrame("c.bmp", 4, 4, 0xff304050);
+    // The first frames are real files: at speed 20 they last a second, should the machine stall
+    // between Play and Stop.
+    for (std::size_t i = 0; i < 50; ++i)
+        chosen[i] =
+            window.writeFrame("f" + std::to_string(i) + ".bmp", 4, 4, 0xff102030u + static_cast<QRgb>(i));
     const std::vector<std::string> expected = chosen;
     window.control<QSlider>("TrackBar1")->setValue(20);
 
