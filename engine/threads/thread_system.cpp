@@ -103,14 +103,14 @@ void ThreadSystem::start(const char* name, Priority priority, std::function<void
     launch(threads, name, priority, std::move(work), nullptr);
 }
 
-bool ThreadSystem::startAtWork(const char* name, Priority priority, std::shared_ptr<CapPlace> place,
+bool ThreadSystem::startAtWork(const char* name, Priority priority, const std::shared_ptr<CapPlace>& place,
                                std::function<void()> work)
 {
     Registry& threads = registry();
     const std::lock_guard guard(threads.lock);
     if (threads.atWork >= kMostAtWork)
         return false;
-    launch(threads, name, priority, std::move(work), std::move(place));
+    launch(threads, name, priority, std::move(work), place);
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     // As start(), for a lane's worker: counted against kMostAtWork through `place` until
     // leaveCap(place) or the thread's end. Returns false, starting nothing, when the cap is
     // reached.
-    static bool startAtWork(const char* name, Priority priority, std::shared_ptr<CapPlace> place,
+    static bool startAtWork(const char* name, Priority priority, const std::shared_ptr<CapPlace>& place,
                             std::function<void()> work);
     // A worker's job is stuck: it no longer holds a place in the cap. Only the first call counts.
     static void leaveCap(CapPlace& place);
