@@ -10,13 +10,14 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 # Runs the calling script again inside a private X server of known size, with a deadline for
 # the whole run: in_private_x_server SECONDS "$0" "$@". Returns at once when already inside.
 # The search for a free display starts at a number of our own: two xvfb-run -a started at
-# once both take :99, and one of them loses.
+# once both take :99, and one of them loses. -noreset: by default the server resets each time
+# its last client goes, and a program started again at that moment cannot open the display.
 in_private_x_server() {
   local seconds=$1
   shift
   [ -n "${FLIMBREL_SMOKE_DISPLAY:-}" ] && return 0
   FLIMBREL_SMOKE_DISPLAY=1 exec timeout "$seconds" xvfb-run -a -n "$((100 + $$ % 800))" \
-    -s '-screen 0 1280x800x24' "$@"
+    -s '-screen 0 1280x800x24 -noreset' "$@"
 }
 
 # Ends the script as failed: says why, keeps a screenshot ($failure_shot, else failure.png in
