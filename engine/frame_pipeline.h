@@ -72,7 +72,6 @@ public:
     std::int64_t conversions() const { return reader_.decodesStarted(); }
     // Reader threads not yet ended.
     int readerThreads() const { return reader_.threads(); }
-    const FrameReader& reader() const { return reader_; }
 
 private:
     // A due frame whose file is being opened.

@@ -421,18 +421,4 @@ std::int64_t FrameReader::decodesStarted() const
 
 int FrameReader::threads() const { return opening_.threads() + trying_.threads() + decoding_.threads(); }
 
-int FrameReader::filesNotAnswering() const
-{
-    const std::lock_guard guard(mailbox_->lock);
-    const TimePoint now = mailbox_->clock();
-    int count = 0;
-    for (auto work = mailbox_->busy.begin(); work != mailbox_->busy.end();
-         work = mailbox_->busy.upper_bound(work->first)) {
-        const auto [first, last] = mailbox_->busy.equal_range(work->first);
-        if (std::any_of(first, last, [&](auto& each) { return mailbox_->silent(each.second, now); }))
-            ++count;
-    }
-    return count;
-}
-
 }  // namespace flimbrel

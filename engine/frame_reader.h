@@ -84,8 +84,6 @@ public:
     std::int64_t decodesStarted() const;
     // Threads of the lanes not yet ended.
     int threads() const;
-    // Files with work under way whose storage has not answered for kUnansweredAfter.
-    int filesNotAnswering() const;
 
     struct Mailbox;
 

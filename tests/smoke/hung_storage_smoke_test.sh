@@ -80,19 +80,25 @@ press_escape() {
 
 exit_status() { cut -d' ' -f1 "$work/ended"; }
 
+# Samples Image1 COUNT times, INTERVAL seconds apart, and sets $distinct to how many different
+# pictures it saw; with a MESSAGE, fails with it whenever a report is up.
+sample_screen() {
+  local count=$1 interval=$2 message=${3:-} seen=()
+  for _ in $(seq "$count"); do
+    seen+=("$(image_now)")
+    [ -n "$message" ] && report_up && fail "$message"
+    sleep "$interval"
+  done
+  distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
+}
+
 # 1. Every read takes 1.5 s: new frames still come, at the storage's pace, and storage that
 # answers, however slowly, is never reported (a file was taken not to answer after 5 s).
 play_from_mount
 fuse_storage delay . 1500
 xdotool windowfocus --sync "$main" key ctrl+a
 sleep 2
-seen=()
-for _ in $(seq 16); do
-  seen+=("$(image_now)")
-  report_up && fail "a report came up on storage that only crawls"
-  sleep 0.5
-done
-distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
+sample_screen 16 0.5 "a report came up on storage that only crawls"
 [ "$distinct" -ge 2 ] || fail "nothing new came on screen in 8 s of storage taking 1.5 s a read"
 press_escape 5
 [ -n "$ended_ms" ] || fail "the program did not end within 5 s of Esc on slow storage"
@@ -110,9 +116,7 @@ fuse_storage hang-from . 131072
 xdotool windowfocus --sync "$main" key ctrl+a
 fuse_storage_wait_held 1 || fail "the big frame's rows were never asked for"
 sleep 1
-seen=()
-for _ in $(seq 12); do seen+=("$(image_now)"); sleep 0.25; done
-distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
+sample_screen 12 0.25
 [ "$distinct" -ge 3 ] || fail "the small frames stopped changing while the big frame's rows hung ($distinct)"
 press_escape 5
 [ -n "$ended_ms" ] || fail "the program did not end within 5 s of Esc while rows hung"
