@@ -55,6 +55,25 @@ TEST(ChosenPaths, ReadsNoFurtherThanTheBuffer)
     EXPECT_EQ(chosenPaths(buffer), (std::vector<std::wstring>{L"C:\\f\\a.bmp"}));
 }
 
+TEST(ChosenPaths, FolderOfTheAnswerIsTheOneToMakeCurrent)
+{
+    const struct {
+        const char* what;
+        std::wstring answer;
+        std::wstring folder;
+    } rows[] = {
+        {"one file", L"C:\\frames\\a.bmp\0\0"s, L"C:\\frames"},
+        {"one file in a root keeps the root's backslash", L"C:\\a.bmp\0\0"s, L"C:\\"},
+        {"one file on a share", L"\\\\server\\share\\a.bmp\0\0"s, L"\\\\server\\share"},
+        {"several: the folder as the dialog gives it", L"C:\\frames\0a.bmp\0b.bmp\0\0"s, L"C:\\frames"},
+        {"several in a root", L"C:\\\0a.bmp\0b.bmp\0\0"s, L"C:\\"},
+        {"a bare name has none", L"a.bmp\0\0"s, L""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(answerFolder(row.answer), row.folder) << row.what;
+    }
+}
+
 struct SpecCase {
     const char* what;
     std::wstring spec;

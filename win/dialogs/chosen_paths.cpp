@@ -54,6 +54,22 @@ std::vector<std::wstring> chosenPaths(std::wstring_view answer)
     return paths;
 }
 
+std::wstring answerFolder(std::wstring_view answer)
+{
+    const std::wstring_view first = answer.substr(0, answer.find(L'\0'));
+    const bool several = first.size() + 1 < answer.size() && answer[first.size() + 1] != L'\0';
+    if (several) {
+        return std::wstring(first);
+    }
+    const std::size_t separator = first.find_last_of(L"\\/");
+    if (separator == std::wstring_view::npos) {
+        return {};
+    }
+    // "C:\a.bmp" and "\a.bmp" lie in a root, whose backslash is part of its name.
+    const bool root = separator == 0 || (separator == 2 && first[1] == L':');
+    return std::wstring(first.substr(0, root ? separator + 1 : separator));
+}
+
 std::vector<std::wstring> namesInSpec(std::wstring_view spec)
 {
     if (spec.find(L'"') == std::wstring_view::npos) {

@@ -12,6 +12,10 @@ namespace flimbrel::win {
 // name that is already absolute stands for itself. Reads no further than `answer`.
 std::vector<std::wstring> chosenPaths(std::wstring_view answer);
 
+// The folder of the chosen files in the same answer: the first string of several, the folder
+// part of a single path (a root keeps its backslash). "" when there is none.
+std::wstring answerFolder(std::wstring_view answer);
+
 // The names in the dialog's file name box: one name as typed, or several each in double
 // quotes ("a.bmp" "b.bmp"). For the answer rebuilt when the dialog could not give it whole.
 std::vector<std::wstring> namesInSpec(std::wstring_view spec);

@@ -67,8 +67,10 @@ std::optional<std::vector<std::string>> OpenPictureDialog::execute(HWND owner)
     session.attach(dialog, active != nullptr ? active : owner);
 
     std::vector<std::wstring> paths;
+    std::wstring folder;
     if (::GetOpenFileNameW(&dialog)) {
         paths = chosenPaths(session.answer());
+        folder = answerFolder(session.answer());
     } else {
         const DWORD error = ::CommDlgExtendedError();
         if (error == 0) {
@@ -78,16 +80,20 @@ std::optional<std::vector<std::string>> OpenPictureDialog::execute(HWND owner)
             throw dialogFailed(error);
         }
         // The buffer grows with the selection, so this is a selection that came with no notice:
-        // what the dialog last showed is the answer, and its folder becomes current as the
-        // dialog would have made it.
+        // what the dialog last showed is the answer.
         paths = session.lastSelection();
+        folder = session.lastFolder();
         if (paths.empty()) {
             throw dialogFailed(error);
         }
-        ::SetCurrentDirectoryW(session.lastFolder().c_str());
     }
     if (paths.empty()) {
         return std::nullopt;
+    }
+    // The dialog makes the folder current as the user browses; made so here as well, since
+    // not every version does it for a folder it opened in. Bare names are found through it.
+    if (!folder.empty()) {
+        ::SetCurrentDirectoryW(folder.c_str());
     }
     lastFirst_ = paths.front();
     std::vector<std::string> chosen;
