@@ -353,25 +353,37 @@ TEST_F(OpenDialogTest, SelectionLargerThanTheFirstBufferComesBackWhole)
 {
     // 400 names of 120 characters: more than the buffer the dialog starts with.
     std::vector<std::string> expected;
+    std::wstring typed;
     for (int i = 0; i < 400; ++i) {
         std::wstring name = L"frame-" + std::to_wstring(1000 + i) + L"-" + std::wstring(100, L'x') + L".bmp";
         write(narrowed(name), bitmap(1, 1));
         expected.push_back(inFolder(name));
+        typed += L"\"" + name + L"\" ";
     }
-    OpenPictureDialog dialog;
-    std::size_t listed = 0;
-    auto chosen = run(dialog, {
-        {"the folder listed",
-         [&](const OpenDialog& open) {
-             listed = static_cast<std::size_t>(::SendMessageW(open.fileList(), LVM_GETITEMCOUNT, 0, 0));
-             return listed >= expected.size();
-         }},
-        {"select every file", [](const OpenDialog& open) { return selectInList(open, {}); }},
-        {"press Open", [](const OpenDialog& open) { open.press(IDOK); return true; }},
-    });
-    ASSERT_TRUE(chosen.has_value()) << "a long selection must not come back as a cancel";
-    std::sort(chosen->begin(), chosen->end());  // the list's order is the shell's, not ours to check here
-    EXPECT_EQ(*chosen, expected);
+    const struct {
+        const char* how;
+        std::function<bool(const OpenDialog&)> choose;
+    } ways[] = {
+        // The list tells of each change of selection, and the buffer grows with it.
+        {"selected in the list", [](const OpenDialog& open) { return selectInList(open, {}); }},
+        // Typed names come with no notice: the buffer grows when Open is pressed.
+        {"typed in the name box", [&](const OpenDialog& open) { return ::SetWindowTextW(open.nameBox(), typed.c_str()) != FALSE; }},
+    };
+    for (const auto& way : ways) {
+        OpenPictureDialog dialog;
+        auto chosen = run(dialog, {
+            {"the folder listed",
+             [&](const OpenDialog& open) {
+                 return static_cast<std::size_t>(::SendMessageW(open.fileList(), LVM_GETITEMCOUNT, 0, 0)) >=
+                        expected.size();
+             }},
+            {way.how, way.choose},
+            {"press Open", [](const OpenDialog& open) { open.press(IDOK); return true; }},
+        });
+        ASSERT_TRUE(chosen.has_value()) << way.how << ": a long selection must not come back as a cancel";
+        std::sort(chosen->begin(), chosen->end());  // the list's order is the shell's, not ours to check here
+        EXPECT_EQ(*chosen, expected) << way.how;
+    }
 }
 
 }  // namespace
