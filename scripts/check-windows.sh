@@ -5,7 +5,8 @@
 # cross-builds GoogleTest from Debian's sources once (kept in the build folder), then the
 # configuration without Qt with -Werror, and runs core_tests, bmp_tests and engine_tests under
 # Wine. Headless and quiet: Wine's prefix lies in the build folder and no display is used, so it
-# runs as root in CI with no X server.
+# runs as root in CI with no X server. Then the Windows open dialog's tests, on a virtual X
+# server of their own (dialog-tests.log).
 # With FLIMBREL_BUILD_LOCK=FILE the builds and tests, not the downloads, hold that lock (flock).
 # usage: scripts/check-windows.sh   (builds in build-windows/; its test log is tests.log there)
 set -euo pipefail
@@ -59,5 +60,22 @@ fi
 # Each program's summary, with every test it skipped by name.
 grep -E 'Test +#[0-9]+: |^[0-9]+: \[ +(PASSED|SKIPPED) +\]' "$build/tests.log" | grep -v ' ms)$'
 grep -E '% tests passed' "$build/tests.log"
+
+# The Windows open dialog (win/dialogs/): its plain parts, and the real system dialog driven
+# under Wine, which needs a display: a virtual X server of its own for this run (xvfb-run -a
+# picks a free one). Its tests that make windows skip by name where there is none.
+"${lock[@]}" cmake --build "$build/flimbrel" -j"$jobs" --target win_dialog_tests >/dev/null
+dialog_status=0
+"${lock[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$build/flimbrel" -R '^win_dialog_tests$' -V >"$build/dialog-tests.log" 2>&1 || dialog_status=$?
+wineserver -w
+timed dialog
+if [ $dialog_status -ne 0 ]; then
+  tail -n 80 "$build/dialog-tests.log"
+  echo "check-windows: the open dialog's tests FAILED (whole log: $build/dialog-tests.log)"
+  exit 1
+fi
+grep -E 'Test +#[0-9]+: |^[0-9]+: \[ +(PASSED|SKIPPED) +\]' "$build/dialog-tests.log" | grep -v ' ms)$'
+
 summary=$(printf '%s, ' "${times[@]}")
 echo "check-windows: passed in $((SECONDS - start)) s (${summary%, })"
