@@ -96,6 +96,25 @@ TEST(ChosenPaths, NameBoxTextGivesTheNames)
     }
 }
 
+TEST(ChosenPaths, FileUnderTheCursorIsFoundAmongTheNames)
+{
+    const std::vector<std::wstring> names = {L"a.bmp", L"b.bmp", L"b", L"c.d.bmp"};
+    const struct {
+        const char* what;
+        std::wstring shown;
+        std::size_t index;
+    } rows[] = {
+        {"shown as named", L"b.bmp", 1},
+        {"a name without extension is itself, before any stem", L"b", 2},
+        {"extensions hidden: the stem before the last dot", L"c.d", 3},
+        {"nothing focused: the first", L"", 0},
+        {"a label that matches nothing: the first", L"zzz", 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(nameShownAs(names, row.shown), row.index) << row.what;
+    }
+}
+
 TEST(ChosenPaths, RebuiltSelectionJoinsNamesAsTheAnswerDoes)
 {
     EXPECT_EQ(joinedToFolder(L"C:\\f", namesInSpec(L"\"a.bmp\" \"E:\\b.bmp\"")),

@@ -339,6 +339,12 @@ TEST_F(OpenDialogTest, PreviewPaneFollowsTheSelection)
          [](const OpenDialog& open) {
              return open.label() == L"Picture:" && open.caption() == L"(None)" && !open.previewEnabled();
          }},
+        {"select both, the picture clicked last", [](const OpenDialog& open) { return selectInList(open, {L"bad", L"good"}); }},
+        {"the picture shows",
+         [](const OpenDialog& open) { return open.label() == L" (5x3)" && open.previewEnabled(); }},
+        {"select both, the other file clicked last", [](const OpenDialog& open) { return selectInList(open, {L"good", L"bad"}); }},
+        {"the pane follows the click, not the list's order",
+         [](const OpenDialog& open) { return open.label() == L"Picture:" && open.caption() == L"(None)"; }},
         {"select a picture too large to hold", [](const OpenDialog& open) { return selectInList(open, {L"huge"}); }},
         {"it cannot be painted",
          [](const OpenDialog& open) {

@@ -91,6 +91,25 @@ std::vector<std::wstring> namesInSpec(std::wstring_view spec)
     return names;
 }
 
+std::size_t nameShownAs(const std::vector<std::wstring>& names, std::wstring_view shown)
+{
+    if (shown.empty()) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == shown) {
+            return i;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t dot = names[i].find_last_of(L'.');
+        if (dot != std::wstring::npos && std::wstring_view(names[i]).substr(0, dot) == shown) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 std::vector<std::wstring> joinedToFolder(std::wstring_view folder, const std::vector<std::wstring>& names)
 {
     std::vector<std::wstring> paths;

@@ -37,6 +37,27 @@ std::wstring dialogText(HWND dialog, UINT message)
     return text;
 }
 
+// The label of the item with the focus in the dialog's file list (the shell view's list view),
+// "" when there is none: the file the user clicked last.
+std::wstring focusedInList(HWND dialog)
+{
+    const HWND view = ::FindWindowExW(dialog, nullptr, L"SHELLDLL_DefView", nullptr);
+    const HWND list = view != nullptr ? ::FindWindowExW(view, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+    if (list == nullptr) {
+        return {};
+    }
+    const LRESULT item = ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+    if (item < 0) {
+        return {};
+    }
+    wchar_t label[MAX_PATH] = {};
+    LVITEMW text = {};
+    text.pszText = label;
+    text.cchTextMax = MAX_PATH;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&text));
+    return label;
+}
+
 DialogSession* sessionOf(HWND page)
 {
     return reinterpret_cast<DialogSession*>(::GetWindowLongPtrW(page, DWLP_USER));
@@ -199,12 +220,13 @@ void DialogSession::growTo(DWORD size)
 
 void DialogSession::previewSelection()
 {
-    // Several names selected: the box holds them quoted, and the first is the one to show.
+    // Several names selected: the box holds them quoted, and the one to show is the one the
+    // user clicked last, which the file list has the focus on.
     std::wstring path;
     if (spec_.find(L'"') != std::wstring::npos) {
         const std::vector<std::wstring> names = lastSelection();
         if (!names.empty()) {
-            path = names.front();
+            path = names[nameShownAs(namesInSpec(spec_), focusedInList(::GetParent(page_)))];
         }
     } else {
         path = dialogText(::GetParent(page_), CDM_GETFILEPATH);
