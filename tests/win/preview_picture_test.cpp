@@ -24,7 +24,8 @@ BmpLayout layoutOf(int width, int height)
 
 Bytes goodBitmap(int width, int height, std::uint32_t colour = 0x336699)
 {
-    const std::vector<std::uint32_t> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
+    const std::vector<std::uint32_t> values(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
     return writeBmp(layoutOf(width, height), values);
 }
 
@@ -32,7 +33,7 @@ class PreviewPictureTest : public bmp::test::TempFolderTest {};
 
 struct FileCase {
     const char* what;
-    const char* name;   // written into the test's folder, unless `bytes` is empty and `write` false
+    const char* name;  // written into the test's folder, unless `bytes` is empty and `write` false
     bool write;
     Bytes bytes;
     PreviewPicture::Kind kind;
@@ -54,9 +55,16 @@ TEST_F(PreviewPictureTest, TextsForGoodBadEmptyAndMissingFiles)
         {"a name outside the ANSI code page", "\xe6\x97\xa5\xd0\xb6.bmp", true, goodBitmap(7, 2),
          PreviewPicture::Kind::Picture, L" (7x2)", L""},
         {"not a bitmap", "bad.bmp", true, notABitmap, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
-        {"a header cut short", "cut.bmp", true, cutInItsHeader, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
+        {"a header cut short", "cut.bmp", true, cutInItsHeader, PreviewPicture::Kind::None, L"Picture:",
+         L"(None)"},
         {"an empty file", "empty.bmp", true, {}, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
-        {"a file that is not there", "missing.bmp", false, {}, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
+        {"a file that is not there",
+         "missing.bmp",
+         false,
+         {},
+         PreviewPicture::Kind::None,
+         L"Picture:",
+         L"(None)"},
         {"a folder", "folder.bmp", false, {}, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
         {"a frame too large to hold for a preview is not decoded", "large.bmp", true, tooLarge,
          PreviewPicture::Kind::Invalid, L"Picture:", L"Invalid image"},
@@ -101,7 +109,8 @@ TEST_F(PreviewPictureTest, PictureIsShrunkToFitKeepingItsShapeAndColours)
 TEST_F(PreviewPictureTest, CancelledReadShowsNothing)
 {
     const CancelFlag cancelled{true};
-    EXPECT_EQ(readPreview(write("good.bmp", goodBitmap(8, 8)), 64, 64, &cancelled).kind, PreviewPicture::Kind::None);
+    EXPECT_EQ(readPreview(write("good.bmp", goodBitmap(8, 8)), 64, 64, &cancelled).kind,
+              PreviewPicture::Kind::None);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::vector<std::wstring> chosenPaths(std::wstring_view answer)
         start = end + 1;
     }
     if (strings.size() <= 1) {
-        return strings.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{std::wstring(strings[0])};
+        return strings.empty() ? std::vector<std::wstring>{}
+                               : std::vector<std::wstring>{std::wstring(strings[0])};
     }
     std::vector<std::wstring> paths;
     paths.reserve(strings.size() - 1);

@@ -29,8 +29,8 @@ std::wstring dialogText(HWND dialog, UINT message)
         return {};
     }
     std::wstring text(static_cast<std::size_t>(size) + 1, L'\0');
-    if (::SendMessageW(dialog, message, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())) <=
-        0) {
+    if (::SendMessageW(dialog, message, static_cast<WPARAM>(text.size()),
+                       reinterpret_cast<LPARAM>(text.data())) <= 0) {
         return {};
     }
     text.resize(std::wcslen(text.c_str()));
@@ -94,12 +94,16 @@ std::wstring_view DialogSession::answer() const
     return {start, size};
 }
 
-std::vector<std::wstring> DialogSession::lastSelection() const { return joinedToFolder(folder_, namesInSpec(spec_)); }
+std::vector<std::wstring> DialogSession::lastSelection() const
+{
+    return joinedToFolder(folder_, namesInSpec(spec_));
+}
 
 UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        auto* session = reinterpret_cast<DialogSession*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
+        auto* session =
+            reinterpret_cast<DialogSession*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
         ::SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(session));
         session->started(page);
         return TRUE;
@@ -126,7 +130,8 @@ UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LP
             }
             return FALSE;
         case kPreviewReady:
-            if (std::optional<PreviewPicture> picture = session->loader_->take(wParam); picture && session->pane_) {
+            if (std::optional<PreviewPicture> picture = session->loader_->take(wParam);
+                picture && session->pane_) {
                 session->pane_->show(std::move(*picture));
             }
             return TRUE;
@@ -138,8 +143,8 @@ UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LP
     }
 }
 
-LRESULT CALLBACK DialogSession::dialogSubclass(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                               DWORD_PTR session)
+LRESULT CALLBACK DialogSession::dialogSubclass(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR, DWORD_PTR session)
 {
     // Open pressed (or Enter): the names typed in the box need not have come with a notice, so
     // the buffer is grown to them before the dialog writes its answer.
