@@ -284,6 +284,38 @@ TEST_F(OpenDialogTest, PlacedAThirdOfTheWayDownTheActiveMonitor)
     EXPECT_EQ(placed.top, expected.y);
 }
 
+TEST_F(OpenDialogTest, PaneKeepsToTheRightEdgeWhenTheDialogIsResized)
+{
+    OpenPictureDialog dialog;
+    RECT page = {}, picture = {}, label = {};
+    run(dialog, {
+                    {"make the dialog wider and taller",
+                     [](const OpenDialog& open) {
+                         RECT frame;
+                         ::GetWindowRect(open.dialog, &frame);
+                         ::SetWindowPos(open.dialog, nullptr, 0, 0, frame.right - frame.left + 200,
+                                        frame.bottom - frame.top + 150, SWP_NOMOVE | SWP_NOZORDER);
+                         return true;
+                     }},
+                    {"read the pane's place",
+                     [&](const OpenDialog& open) {
+                         ::GetClientRect(open.page, &page);
+                         ::GetWindowRect(open.pane(IDC_PICTURE), &picture);
+                         ::GetWindowRect(open.pane(IDC_PICTURE_LABEL), &label);
+                         ::MapWindowPoints(nullptr, open.page, reinterpret_cast<POINT*>(&picture), 2);
+                         ::MapWindowPoints(nullptr, open.page, reinterpret_cast<POINT*>(&label), 2);
+                         open.press(IDCANCEL);
+                         return true;
+                     }},
+                });
+    const LONG margin = page.right - picture.right;
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 20) << "the picture keeps to the right edge";
+    EXPECT_GT(picture.bottom - picture.top, (page.bottom - page.top) / 2) << "and takes the height";
+    EXPECT_EQ(label.left, picture.left);
+    EXPECT_LT(label.bottom, picture.top) << "the label stands above the picture";
+}
+
 TEST_F(OpenDialogTest, NextOpeningStartsAtTheFirstFileChosenLastTimeAndCancelGivesNothing)
 {
     std::filesystem::create_directory(folder_ / "frames");

@@ -1,6 +1,8 @@
 // What the preview pane reads of a file and the texts it shows for it.
 #include "win/dialogs/preview_picture.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +80,17 @@ TEST_F(PreviewPictureTest, TextsForGoodBadEmptyAndMissingFiles)
         EXPECT_EQ(previewCaption(preview), row.caption) << row.what;
     }
     EXPECT_EQ(readPreview("", 64, 64).kind, PreviewPicture::Kind::None) << "no file at all";
+}
+
+TEST_F(PreviewPictureTest, PipeIsNeverRead)
+{
+    // Nobody ever writes to it: a read would wait for ever, so only a disk file is read.
+    const std::string name = "\\\\.\\pipe\\flimbrel-preview-" + std::to_string(::GetCurrentProcessId());
+    const HANDLE pipe =
+        ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 0, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readPreview(name, 64, 64).kind, PreviewPicture::Kind::None);
+    ::CloseHandle(pipe);
 }
 
 TEST_F(PreviewPictureTest, PictureIsShrunkToFitKeepingItsShapeAndColours)
