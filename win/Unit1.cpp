@@ -44,7 +44,7 @@ bool held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
-TForm1::TForm1(flimbrel::Clock clock) : reports_(std::move(clock))
+TForm1::TForm1(flimbrel::Clock reportClock, flimbrel::Clock beatClock) : reports_(std::move(reportClock))
 {
     try {
         Form1 = this;
@@ -77,7 +77,8 @@ TForm1::TForm1(flimbrel::Clock clock) : reports_(std::move(clock))
         try {
             // Stopped, the tick step only counts, and the timer may count in batches.
             Timer1 = std::make_unique<BeatTimer>(
-                std::chrono::milliseconds(1), [this] { runTick(); }, [this] { return sequencer_.Playing(); });
+                std::chrono::milliseconds(1), [this] { runTick(); }, [this] { return sequencer_.Playing(); },
+                std::move(beatClock));
         } catch (const flimbrel::Exception& error) {
             // Said the way the layout reader says it: the control, the property, the cause.
             throw flimbrel::Exception(flimbrel::texts::kTimerReadError + error.message());

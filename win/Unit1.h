@@ -23,8 +23,9 @@
 class TForm1 : private flimbrel::PlaybackControls {
 public:
     // Builds the window and its controls, hidden; throws flimbrel::Exception when it cannot.
-    // `clock` is the time that paces the error reports: a test may drive it by hand.
-    explicit TForm1(flimbrel::Clock clock = flimbrel::realNow);
+    // `reportClock` paces the error reports, `beatClock` the timer's beat: a test may drive
+    // them by hand, and a beat on a clock that stands still owes no ticks.
+    explicit TForm1(flimbrel::Clock reportClock = flimbrel::realNow, flimbrel::Clock beatClock = flimbrel::realNow);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;

@@ -15,7 +15,8 @@ namespace flimbrel::win {
 class BeatTimer {
 public:
     // Throws flimbrel::Exception("Not enough timers available") when no timer can be had.
-    BeatTimer(std::chrono::nanoseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen);
+    BeatTimer(std::chrono::nanoseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen,
+              Clock clock = realNow);
 
     HANDLE handle() const { return timer_.handle(); }
     bool highResolution() const { return timer_.highResolution(); }

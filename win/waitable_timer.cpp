@@ -33,12 +33,12 @@ WaitableTimer::~WaitableTimer()
     CloseHandle(handle_);
 }
 
-bool WaitableTimer::armAt(TimePoint when)
+bool WaitableTimer::armAt(TimePoint when, TimePoint now)
 {
     // The program's clock is steady_clock, which the timer cannot take as an absolute time
     // (its absolute times are the wall clock's, which the user may set): the time left is
     // given instead, negative in 100 ns units, computed at the moment of arming.
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(when - realNow());
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(when - now);
     LARGE_INTEGER due{};
     due.QuadPart = -std::max<std::int64_t>(left.count() / 100, 1);
     return SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE) != 0;

@@ -18,8 +18,9 @@ public:
     WaitableTimer(const WaitableTimer&) = delete;
     WaitableTimer& operator=(const WaitableTimer&) = delete;
 
-    // Signals the handle at `when`, or at once when it has passed; replaces an earlier time.
-    bool armAt(TimePoint when);
+    // Signals the handle at `when`, or at once when it has passed, `now` being the time on the
+    // same clock; replaces an earlier time.
+    bool armAt(TimePoint when, TimePoint now = realNow());
     // Whether it has signalled, taking the signal.
     bool takeSignal();
 
