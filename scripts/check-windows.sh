@@ -56,10 +56,12 @@ wineserver -w  # no Wine process outlives the check
 timed tests
 
 # The window's tests read back what reached the screen, which Wine's null display driver does
-# not keep: they run on Wine's X11 driver, on an X server of their own (Xvfb), at 96 DPI.
+# not keep: they run on Wine's X11 driver, on an X server of their own (Xvfb) at 96 DPI, with a
+# window manager, without which Wine waits 2 s for every window it hides.
 if [ $status -eq 0 ]; then
-  "${lock[@]}" xvfb-run -a -s '-screen 0 1600x1000x24 -dpi 96' \
-    ctest --test-dir "$build/flimbrel" -R '^win_shell_tests$' -V >>"$build/tests.log" 2>&1 || status=$?
+  "${lock[@]}" xvfb-run -a -s '-screen 0 1600x1000x24 -dpi 96' bash -c \
+    'openbox >/dev/null 2>&1 & sleep 1; ctest --test-dir "$1" -R "^win_shell_tests$" -V' window-tests \
+    "$build/flimbrel" >>"$build/tests.log" 2>&1 || status=$?
   wineserver -w
   timed "window tests"
 fi
