@@ -15,7 +15,7 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev cla
                dpkg-dev file lintian appstream man-db git mmdebstrap libfuse3-dev fuse3)
 package_packages=("${run_packages[@]}" dpkg-dev file lintian)
 root_packages=(mmdebstrap git)
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest xvfb xauth)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest xvfb xauth openbox)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 namespace {
@@ -135,10 +135,10 @@ TEST(WideText, RoundTripsNamesOutsideTheAnsiCodePage)
 {
     const std::string utf8 = "C:\\\xe6\x97\xa5\xe6\x9c\xac\\\xd0\xb6.bmp \xf0\x9f\x98\x80";
     const std::wstring utf16 = L"C:\\\u65e5\u672c\\\u0436.bmp \U0001F600";
-    EXPECT_EQ(widened(utf8), utf16);
-    EXPECT_EQ(narrowed(utf16), utf8);
-    EXPECT_EQ(widened(""), L"");
-    EXPECT_EQ(narrowed(L""), "");
+    EXPECT_EQ(widen(utf8), utf16);
+    EXPECT_EQ(narrow(utf16), utf8);
+    EXPECT_EQ(widen(""), L"");
+    EXPECT_EQ(narrow(L""), "");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "win/dialogs/dialog_ids.h"
 #include "win/dialogs/dialog_session.h"
 #include "win/dialogs/placement.h"
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 namespace {
@@ -168,9 +168,9 @@ private:
         } else if (++self->polls_ > kMostPolls) {
             self->stuck_ = self->steps_[self->next_].what;
             if (open) {
-                self->seen_ = "folder \"" + narrowed(open->folder()) + "\", label \"" +
-                              narrowed(open->label()) + "\", caption \"" + narrowed(open->caption()) +
-                              "\", Preview " + (open->previewEnabled() ? "enabled" : "disabled");
+                self->seen_ = "folder \"" + narrow(open->folder()) + "\", label \"" + narrow(open->label()) +
+                              "\", caption \"" + narrow(open->caption()) + "\", Preview " +
+                              (open->previewEnabled() ? "enabled" : "disabled");
                 open->press(IDCANCEL);
             }
         }
@@ -198,7 +198,7 @@ protected:
         ::DestroyWindow(probe);
         TempFolderTest::SetUp();
         folder_ = std::filesystem::canonical(folder_);
-        wideFolder_ = widened(bmp::test::toUtf8(folder_));
+        wideFolder_ = widen(bmp::test::toUtf8(folder_));
         wchar_t before[MAX_PATH] = {};
         ::GetCurrentDirectoryW(MAX_PATH, before);
         before_ = before;
@@ -220,7 +220,7 @@ protected:
         return bmp::writeBmp(layout,
                              std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x2080c0));
     }
-    std::string inFolder(const std::wstring& name) const { return narrowed(wideFolder_ + L"\\" + name); }
+    std::string inFolder(const std::wstring& name) const { return narrow(wideFolder_ + L"\\" + name); }
     static std::wstring currentDirectory()
     {
         wchar_t folder[MAX_PATH] = {};
@@ -247,7 +247,7 @@ TEST_F(OpenDialogTest, TypedNamesComeBackAsFullPathsAndTheFolderBecomesCurrent)
 {
     write("a.bmp", bitmap(2, 2));
     write("b.bmp", bitmap(2, 2));
-    const std::wstring elsewhere = widened(bmp::test::toUtf8(std::filesystem::temp_directory_path()));
+    const std::wstring elsewhere = widen(bmp::test::toUtf8(std::filesystem::temp_directory_path()));
     OpenPictureDialog dialog;
     const auto chosen =
         run(dialog, {
@@ -351,7 +351,7 @@ TEST_F(OpenDialogTest, NextOpeningStartsAtTheFirstFileChosenLastTimeAndCancelGiv
                                             }},
                                        });
     EXPECT_FALSE(cancelled.has_value());
-    EXPECT_NE(name.find(L"first.bmp"), std::wstring::npos) << narrowed(name);
+    EXPECT_NE(name.find(L"first.bmp"), std::wstring::npos) << narrow(name);
 }
 
 TEST_F(OpenDialogTest, PreviewPaneFollowsTheSelection)
@@ -486,7 +486,7 @@ TEST_F(OpenDialogTest, BufferTooSmallGivesTheLastSelectionNotACancel)
     ASSERT_TRUE(chosen.has_value());
     std::vector<std::wstring> paths = chosen->paths;
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::wstring>{widened(inFolder(L"a.bmp")), widened(inFolder(L"b.bmp"))}));
+    EXPECT_EQ(paths, (std::vector<std::wstring>{widen(inFolder(L"a.bmp")), widen(inFolder(L"b.bmp"))}));
     EXPECT_EQ(chosen->folder, wideFolder_);
 }
 
@@ -497,7 +497,7 @@ TEST_F(OpenDialogTest, SelectionLargerThanTheFirstBufferComesBackWhole)
     std::wstring typed;
     for (int i = 0; i < 400; ++i) {
         std::wstring name = L"frame-" + std::to_wstring(1000 + i) + L"-" + std::wstring(100, L'x') + L".bmp";
-        write(narrowed(name), bitmap(1, 1));
+        write(narrow(name), bitmap(1, 1));
         expected.push_back(inFolder(name));
         typed += L"\"" + name + L"\" ";
     }

@@ -14,7 +14,7 @@
 #include "win/dialogs/placement.h"
 #include "win/dialogs/preview_loader.h"
 #include "win/dialogs/preview_pane.h"
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 
@@ -64,7 +64,7 @@ std::wstring focusedInList(HWND dialog)
 
 std::wstring bitmapFilter()
 {
-    std::wstring filter = widened(texts::kBitmapFilter);
+    std::wstring filter = widen(texts::kBitmapFilter);
     filter += L'\0';
     filter += L"*.bmp";
     filter += L'\0';
@@ -294,7 +294,7 @@ void DialogSession::previewSelection()
         pane_->clear();
         return;
     }
-    if (loader_->load(narrowed(path), kLargestPreview, kLargestPreview)) {
+    if (loader_->load(narrow(path), kLargestPreview, kLargestPreview)) {
         pane_->clear();  // until the picture comes
     }
 }

@@ -4,7 +4,7 @@
 #include <commdlg.h>
 
 #include "win/dialogs/dialog_session.h"
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 
@@ -51,7 +51,7 @@ std::optional<std::vector<std::string>> OpenPictureDialog::execute(HWND owner)
     std::vector<std::string> paths;
     paths.reserve(chosen->paths.size());
     for (const std::wstring& path : chosen->paths) {
-        paths.push_back(narrowed(path));
+        paths.push_back(narrow(path));
     }
     return paths;
 }

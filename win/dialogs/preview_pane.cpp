@@ -8,7 +8,7 @@
 #include "win/dialogs/dialog_ids.h"
 #include "win/dialogs/picture_painter.h"
 #include "win/dialogs/preview_window.h"
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 
@@ -44,7 +44,7 @@ void drawMagnifier(HDC dc, const RECT& area, bool enabled)
 PreviewPane::PreviewPane(HWND page) : page_(page)
 {
     const HWND button = ::GetDlgItem(page_, IDC_PREVIEW_BUTTON);
-    const std::wstring hint = widened(texts::kPreview);
+    const std::wstring hint = widen(texts::kPreview);
     ::SetWindowTextW(button, hint.c_str());  // what a screen reader says of the glyph
     tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, page_, nullptr,

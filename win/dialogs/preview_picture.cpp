@@ -5,7 +5,7 @@
 
 #include "bmp/frame_file.h"
 #include "ui/texts.h"
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 
@@ -88,7 +88,7 @@ PreviewPicture readPreview(const std::string& utf8Path, int largestWidth, int la
 std::wstring previewLabel(const PreviewPicture& preview)
 {
     if (preview.kind != PreviewPicture::Kind::Picture) {
-        return widened(texts::kPictureLabel);
+        return widen(texts::kPictureLabel);
     }
     return L" (" + std::to_wstring(preview.frameWidth) + L"x" + std::to_wstring(preview.frameHeight) + L")";
 }
@@ -99,11 +99,11 @@ std::wstring previewCaption(const PreviewPicture& preview)
         case PreviewPicture::Kind::Picture:
             return {};
         case PreviewPicture::Kind::Invalid:
-            return widened(texts::kInvalidImage);
+            return widen(texts::kInvalidImage);
         case PreviewPicture::Kind::None:
             break;
     }
-    return widened(texts::kNoPicture);
+    return widen(texts::kNoPicture);
 }
 
 }  // namespace flimbrel::win

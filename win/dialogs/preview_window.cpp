@@ -5,7 +5,7 @@
 #include "ui/texts.h"
 #include "win/dialogs/picture_painter.h"
 #include "win/dialogs/placement.h"
-#include "win/dialogs/wide_text.h"
+#include "win/utf16.h"
 
 namespace flimbrel::win {
 
@@ -45,7 +45,7 @@ LRESULT CALLBACK previewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             RECT client;
             ::GetClientRect(window, &client);
             if (picture != nullptr && !paintPicture(dc, client, *picture)) {
-                const std::wstring caption = widened(texts::kInvalidImage);
+                const std::wstring caption = widen(texts::kInvalidImage);
                 ::DrawTextW(dc, caption.c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             }
             ::EndPaint(window, &paint);
@@ -84,7 +84,7 @@ HWND openPreviewWindow(HWND owner, const PreviewPicture& picture)
     }
     const POINT place = thirdOfTheWayDown(size, ownerFrame);
     auto held = std::make_unique<PreviewPicture>(picture);
-    const std::wstring caption = widened(texts::kPreview);
+    const std::wstring caption = widen(texts::kPreview);
     const HWND window =
         ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, place.x, place.y, size.cx, size.cy,
                           owner, nullptr, ::GetModuleHandleW(nullptr), &held);
