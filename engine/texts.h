@@ -11,6 +11,12 @@ inline constexpr const char* kTitle = "Flimbrel";
 inline constexpr const char* kCreditText = "Flimbrel, by the Flimbrel developers, 2026";
 // The open dialog's one filter entry.
 inline constexpr const char* kBitmapFilter = "Tessark Bitmaps (*.bmp)";
+// Its preview pane: the label without a picture, the caption in the empty picture area or for
+// one that cannot be painted, and the preview button's hint and its window's caption.
+inline constexpr const char* kPictureLabel = "Picture:";
+inline constexpr const char* kNoPicture = "(None)";
+inline constexpr const char* kInvalidImage = "Invalid image";
+inline constexpr const char* kPreview = "Preview";
 
 // The class name the progress bar's range error names.
 inline constexpr const char* kProgressBarClass = "TProgressBar";

@@ -28,11 +28,7 @@ inline constexpr const char* kLoadingFolder = "Loading\u2026";
 inline constexpr const char* kUnreadableFolder = "This folder cannot be read.";
 // After the first names of a long selection in the name box: how many more there are.
 inline constexpr const char* kMoreNames = " \u2026 and %1 more";
-inline constexpr const char* kPictureLabel = "Picture:";
 inline constexpr const char* kPictureSize = " (%1x%2)";  // width, height
-inline constexpr const char* kNoPicture = "(None)";
-inline constexpr const char* kInvalidImage = "Invalid image";
-inline constexpr const char* kPreview = "Preview";  // the preview button's hint and window's caption
 
 // The About box's button.
 inline constexpr const char* kOk = "OK";

@@ -8,7 +8,7 @@
 #include <cwchar>
 
 #include "error/exception.h"
-#include "ui/texts.h"
+#include "engine/texts.h"
 #include "win/dialogs/chosen_paths.h"
 #include "win/dialogs/dialog_ids.h"
 #include "win/dialogs/placement.h"

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
-#include "ui/texts.h"
+#include "engine/texts.h"
 #include "win/dialogs/dialog_ids.h"
 #include "win/dialogs/picture_painter.h"
 #include "win/dialogs/preview_window.h"

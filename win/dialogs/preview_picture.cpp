@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "bmp/frame_file.h"
-#include "ui/texts.h"
+#include "engine/texts.h"
 #include "win/utf16.h"
 
 namespace flimbrel::win {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ui/texts.h"
+#include "engine/texts.h"
 #include "win/dialogs/picture_painter.h"
 #include "win/dialogs/placement.h"
 #include "win/utf16.h"
