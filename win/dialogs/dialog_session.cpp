@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "error/exception.h"
 #include "engine/texts.h"
+#include "error/exception.h"
 #include "win/dialogs/chosen_paths.h"
 #include "win/dialogs/dialog_ids.h"
 #include "win/dialogs/placement.h"
