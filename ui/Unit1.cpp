@@ -18,6 +18,7 @@
 #include "ui/texts.h"
 #include "ui/window/decorated_size.h"
 #include "ui/window/frame_accessibility.h"
+#include "ui/window/menu_item_accessibility.h"
 #include "ui/window/shortcut_filter.h"
 
 TForm1* Form1 = nullptr;
@@ -36,6 +37,7 @@ try
       OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
     flimbrel::announceFramesAsPictures();
+    flimbrel::announceMenuShortcutsAsKeyBindings();
     ui.setupUi(this);
     QFont font = this->font();
     font.setPixelSize(kFontPixels);
