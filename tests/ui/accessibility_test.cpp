@@ -86,8 +86,13 @@ TEST(Accessibility, MenuItemsSayTheirCaptionsAndGiveTheirShortcutsAsKeyBindings)
         const char* name;
         const char* keys;
     } items[] = {
-        {0, 0, "Reset Program", "F1"}, {0, 1, "Exit", "Esc"},   {1, 0, "Load BMP's", "Ctrl+Z"},
-        {1, 1, "Play", "Ctrl+A"},      {1, 2, "Stop", "Ctrl+S"},
+        // clang-format off
+        {0, 0, "Reset Program", "F1"},
+        {0, 1, "Exit", "Esc"},
+        {1, 0, "Load BMP's", "Ctrl+Z"},
+        {1, 1, "Play", "Ctrl+A"},
+        {1, 2, "Stop", "Ctrl+S"},
+        // clang-format on
     };
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.control<QMenuBar>("MainMenu1"));
     ASSERT_NE(bar, nullptr);
