@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTest>
 
 #include "tests/ui/ui_test_support.h"
 
@@ -128,7 +129,9 @@ TEST(Accessibility, PressingAMenuItemRunsItsCommand)
     QAccessibleInterface* reset = bar->child(0)->child(0)->child(0);
     ASSERT_EQ(reset->text(QAccessible::Name), "Reset Program");
     reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(window.form().frames().count(), 0);
+    // The press comes back at once; the command follows on the event loop.
+    EXPECT_EQ(window.form().frames().count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.form().frames().count() == 0; }));
 }
 
 }  // namespace

@@ -69,10 +69,12 @@ public:
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
+    // Run after the call returns, as a button's press is: a command may open a modal dialog,
+    // and the screen reader that pressed the item would wait for its answer until it closed.
     void doAction(const QString& name) override
     {
         if (name == pressAction() && action_ && action_->isEnabled())
-            action_->trigger();
+            QMetaObject::invokeMethod(action_.data(), &QAction::trigger, Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString& name) const override
     {
