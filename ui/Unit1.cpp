@@ -8,7 +8,7 @@
 
 #include "core/texts.h"
 
-#include "ui/dialogs/about_box.h"
+#include "ui/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/frames/frame_image.h"
 #include "ui/playback/beat_timer.h"

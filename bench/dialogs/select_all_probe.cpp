@@ -20,7 +20,7 @@
 
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/open_picture_window.h"
+#include "ui/dialogs/open_picture_dialog.h"
 
 namespace {
 

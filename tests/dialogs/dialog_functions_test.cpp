@@ -4,11 +4,10 @@
 #include <QtTest>
 
 #include "ui/dialogs/byte_paths.h"
-#include "ui/dialogs/found_places.h"
-#include "ui/dialogs/name_filter.h"
-#include "ui/dialogs/natural_order.h"
-#include "ui/dialogs/typed_file_names.h"
-#include "ui/dialogs/wildcard_filter.h"
+#include "ui/dialogs/folder_listing.h"
+#include "ui/dialogs/folder_model.h"
+#include "ui/dialogs/name_box.h"
+#include "ui/dialogs/places.h"
 
 class DialogFunctionsTest : public QObject {
     Q_OBJECT

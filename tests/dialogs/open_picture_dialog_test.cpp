@@ -29,15 +29,10 @@
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_listing.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/look_in_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
-#include "ui/dialogs/open_picture_window.h"
 #include "ui/dialogs/path_completer.h"
-#include "ui/dialogs/picture_view.h"
-#include "ui/dialogs/places_bar.h"
-#include "ui/dialogs/preview_pane.h"
-#include "ui/dialogs/preview_picture.h"
-#include "ui/dialogs/preview_window.h"
+#include "ui/dialogs/places.h"
+#include "ui/dialogs/preview.h"
 #include "when_modal_opens.h"
 
 using flimbrel::FolderModel;

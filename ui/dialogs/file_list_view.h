@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QString>
 #include <QTreeView>
+#include <vector>
+
+class QScreen;
 
 namespace flimbrel {
 
@@ -30,5 +34,19 @@ protected:
 private:
     QString notice_;
 };
+
+// Widens the file dialog's detail columns (name, size, type, date) to what a typical frame
+// shows in them, and the dialog around them by as much as that needs, within the screen.
+// Call once the dialog is laid out, before it is placed.
+void fitDetailColumns(QTreeView& view, const QScreen* screen);
+
+// The selected rows in the order they were selected: range by range as the selection holds
+// them, each from top to bottom, a row that two ranges share counted once. The selection's
+// own list of rows checks every row against every range, far too slow for a select-all of
+// a big folder; this is one pass.
+std::vector<int> rowsInSelectionOrder(const QItemSelection& selection, int rowCount);
+
+// The selection of these rows, in this order, neighbours joined into ranges.
+QItemSelection selectionOfRows(const std::vector<int>& rows, const QAbstractItemModel& model);
 
 }  // namespace flimbrel

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
-
-#include "ui/dialogs/natural_order.h"
+#include <numeric>
+#include <optional>
+#include <utility>
 
 namespace flimbrel {
 
@@ -33,6 +35,8 @@ FolderEntry entryFor(int folderFd, const dirent& found)
     entry.modifiedMs = static_cast<qint64>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
     return entry;
 }
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 }  // namespace
 
@@ -65,6 +69,94 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
     sortFoldersFirstNaturally(listing.entries);
     listing.state = FolderState::Listed;
     return listing;
+}
+
+QString naturalSortKey(const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    QString key;
+    key.reserve(folded.size() + 8);
+    for (qsizetype i = 0; i < folded.size();) {
+        if (!isDigit(folded[i])) {
+            key += folded[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < folded.size() && isDigit(folded[end])) {
+            ++end;
+        }
+        qsizetype first = i;
+        while (first + 1 < end && folded[first] == QLatin1Char('0')) {
+            ++first;  // leading zeros do not make a number larger
+        }
+        // A number sorts where a digit would, then by its length, then by its digits: so a
+        // longer number is a larger one, and plain comparison does the rest.
+        key += QLatin1Char('0');
+        key += QChar(static_cast<char16_t>(end - first));
+        key += QStringView(folded).mid(first, end - first);
+        i = end;
+    }
+    return key;
+}
+
+void sortFoldersFirstNaturally(std::vector<FolderEntry>& entries)
+{
+    std::vector<QString> keys;
+    keys.reserve(entries.size());
+    for (const FolderEntry& entry : entries) {
+        keys.push_back(naturalSortKey(QString::fromUtf8(entry.name)));
+    }
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const FolderEntry& left = entries[a];
+        const FolderEntry& right = entries[b];
+        if (left.isFolder != right.isFolder) {
+            return left.isFolder;
+        }
+        const int byKey = QString::compare(keys[a], keys[b], Qt::CaseSensitive);
+        if (byKey != 0) {
+            return byKey < 0;
+        }
+        return left.name < right.name;
+    });
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::size_t index : order) {
+        sorted.push_back(std::move(entries[index]));
+    }
+    entries = std::move(sorted);
+}
+
+FolderLister::FolderLister(Reader reader, std::function<void(FolderListing)> listed, QObject* parent)
+    : QObject(parent), reader_(std::move(reader)), listed_(std::move(listed))
+{
+}
+
+void FolderLister::list(const QByteArray& folder)
+{
+    if (abandoned_) {
+        abandoned_->store(true, std::memory_order_relaxed);
+    }
+    abandoned_ = std::make_shared<std::atomic<bool>>(false);
+    const quint64 request = ++newest_;
+    busy_ = true;
+    const auto handOver = [this, request, folder](std::optional<FolderListing> listing) {
+        if (request != newest_) {
+            return;  // superseded
+        }
+        busy_ = false;
+        if (!listing) {
+            // The listing failed outright (no thread to be had, out of memory).
+            listing.emplace();
+            listing->folder = folder;
+            listing->state = FolderState::Unreadable;
+        }
+        listed_(std::move(*listing));
+    };
+    jobs_.dropWaiting();
+    jobs_.start<FolderListing>(
+        [reader = reader_, folder, abandoned = abandoned_] { return reader(folder, *abandoned); }, handOver);
 }
 
 }  // namespace flimbrel

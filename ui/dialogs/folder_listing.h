@@ -1,16 +1,84 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
-#include "ui/dialogs/folder_entry.h"
+#include "ui/dialogs/background_jobs.h"
 
 namespace flimbrel {
+
+// One entry of a folder as the open dialog lists it. Links are followed: a link to a folder
+// is a folder, a link to a file shows that file's size and date.
+struct FolderEntry {
+    QByteArray name;  // exactly the bytes the system gave: not necessarily valid UTF-8
+    qint64 size = 0;
+    qint64 modifiedMs = 0;  // since the epoch
+    bool isFolder = false;
+    bool detailsKnown = true;  // false when the entry could not be looked at (a broken link)
+};
+
+enum class FolderState : std::uint8_t {
+    Loading,     // asked for, not read yet
+    Listed,      // read; the entries are all there is
+    NotAFolder,  // no such folder: missing, or a file
+    Unreadable,  // a folder, but its entries cannot be read
+};
+
+// A folder read from start to end: its state and its entries, folders first, then files, each
+// in natural order.
+struct FolderListing {
+    QByteArray folder;
+    FolderState state = FolderState::Loading;
+    std::vector<FolderEntry> entries;
+    int watch = -1;  // the change watch set on the folder before it was read, if any
+};
 
 // Reads a folder's entries and looks at each (links followed), leaving out hidden ones (names
 // starting with a dot), and sorts them for display. It blocks for as long as the storage takes:
 // call it on a thread of its own. When `abandoned` turns true it stops early; what it returns
 // then is incomplete and meant to be thrown away.
 FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned);
+
+// A key whose plain comparison orders names as people read them: case does not count, and a
+// run of digits counts as its number ("frame 9" before "frame 10").
+QString naturalSortKey(const QString& name);
+
+// Folders first, then files, each in natural order; names that tie there go by their bytes.
+// Each key is worked out once, so a folder of 100,000 long names sorts in a fraction of a second.
+void sortFoldersFirstNaturally(std::vector<FolderEntry>& entries);
+
+// Lists folders for the open dialog off the window's thread (on a lane of its own), so that a
+// big folder or slow storage never holds the window. Only the newest request counts: asking for another
+// folder abandons the listing under way, and its result, should it still come, is dropped.
+class FolderLister : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads one folder; runs on the listing thread (listFolder, unless a test stands in).
+    using Reader = std::function<FolderListing(const QByteArray& folder, const std::atomic<bool>& abandoned)>;
+
+    // `listed` is called on this object's thread with the newest request's listing.
+    FolderLister(Reader reader, std::function<void(FolderListing)> listed, QObject* parent = nullptr);
+
+    void list(const QByteArray& folder);
+    // True from a request until its listing has been handed over.
+    bool busy() const { return busy_; }
+    void setReader(Reader reader) { reader_ = std::move(reader); }
+
+private:
+    Reader reader_;
+    std::function<void(FolderListing)> listed_;
+    std::shared_ptr<std::atomic<bool>> abandoned_;
+    quint64 newest_ = 0;
+    bool busy_ = false;
+    BackgroundJobs jobs_{this};
+};
 
 }  // namespace flimbrel

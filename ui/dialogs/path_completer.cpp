@@ -8,9 +8,8 @@
 #include <utility>
 
 #include "ui/dialogs/byte_paths.h"
-#include "ui/dialogs/folder_lister.h"
 #include "ui/dialogs/folder_listing.h"
-#include "ui/dialogs/typed_file_names.h"
+#include "ui/dialogs/name_box.h"
 
 namespace flimbrel {
 

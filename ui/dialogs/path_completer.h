@@ -5,15 +5,13 @@
 #include <QString>
 #include <functional>
 
-#include "ui/dialogs/folder_entry.h"
+#include "ui/dialogs/folder_listing.h"
 
 class QCompleter;
 class QLineEdit;
 class QStringListModel;
 
 namespace flimbrel {
-
-class FolderLister;
 
 // Offers completions for what is typed in the name box: names in the folder shown and, after
 // a slash, in the folder typed ("~/Pic", "/media/", "../frames/f"). The folder is read on a

@@ -1,4 +1,4 @@
-#include "ui/dialogs/about_box.h"
+#include "ui/about_box.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
