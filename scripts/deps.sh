@@ -9,7 +9,7 @@
 # (14 on Debian 12, 19 on 13), which the fuzzer is built with.
 set -euo pipefail
 
-run_packages=(cmake g++ make qt6-base-dev libgl-dev)
+run_packages=(cmake g++ make qt6-base-dev libgl-dev libxcb1-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev clang libclang-rt-dev
                xvfb xauth xdotool x11-utils openbox imagemagick desktop-file-utils clang-format-19 clang-tidy-19
                dpkg-dev file lintian appstream man-db git mmdebstrap libfuse3-dev fuse3
