@@ -12,15 +12,19 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <memory>
 
 #include "bmp/frame_file.h"
 #include "engine/threads/lane.h"
@@ -288,7 +292,8 @@ private slots:
         QVERIFY(entry("b10.bmp").modifiedMs > 0);
 
         QCOMPARE(flimbrel::listFolder(at("a.bmp"), keepGoing).state, flimbrel::FolderState::NotAFolder);
-        QCOMPARE(flimbrel::listFolder(at("missing"), keepGoing).state, flimbrel::FolderState::NotAFolder);
+        QCOMPARE(flimbrel::listFolder(at("missing"), keepGoing).state, flimbrel::FolderState::Missing);
+        QCOMPARE(flimbrel::listFolder(at("a.bmp/inside"), keepGoing).state, flimbrel::FolderState::Missing);
     }
 
     void choosesTypedFiles_data()
@@ -434,6 +439,9 @@ private slots:
                 WAIT_COMPARE(window.previewPane()->labelText(), " (6x6)");
                 previewLabel = window.previewPane()->labelText();
                 WAIT_VERIFY(!window.fileList()->selectionModel()->selectedRows().isEmpty());
+                // Held selected, so that typing replaces it.
+                QVERIFY(nameBox(window)->hasFocus());
+                QCOMPARE(nameBox(window)->selectedText(), "E.bmp");
                 for (const QModelIndex& row : window.fileList()->selectionModel()->selectedRows()) {
                     selected << QString::fromUtf8(window.folderModel().entry(row).name);
                 }
@@ -684,6 +692,146 @@ private slots:
         held->release();
         WAIT_COMPARE(held->passed(), 1);
         WAIT_VERIFY(!flimbrel::Lane::threadsLeftBehind());
+    }
+
+    // A notice painted over the list is told to screen readers as the list's description, in
+    // words that say what is the matter with the folder.
+    void noticesAreToldToScreenReaders_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no such folder")
+            << QByteArray("nowhere/at all") << true << "This folder does not exist.";
+        QTest::newRow("a file") << QByteArray("A.bmp") << true << "This is a file, not a folder.";
+        QTest::newRow("cannot be read") << QByteArray("other") << false << "This folder cannot be read.";
+        QTest::newRow("a folder") << QByteArray("other") << true << QString();
+    }
+
+    void noticesAreToldToScreenReaders()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(bool, readable);
+        QFETCH(QString, notice);
+        OpenPictureWindow window(nullptr, nullptr);
+        if (!readable) {
+            window.setFolderReader([](const QByteArray& path, const std::atomic<bool>&) {
+                flimbrel::FolderListing listing;
+                listing.folder = path;
+                listing.state = flimbrel::FolderState::Unreadable;
+                return listing;
+            });
+        }
+        window.openIn(bytes(path("other")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WAIT_VERIFY(window.folderModel().state() != flimbrel::FolderState::Loading);
+        window.lookInBox()->lineEdit()->setText(QFile::decodeName(rawPath(folder)));
+        QTest::keyClick(window.lookInBox()->lineEdit(), Qt::Key_Return);
+        WAIT_VERIFY(window.folderModel().state() != flimbrel::FolderState::Loading);
+        QCOMPARE(window.fileList()->notice(), notice);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.fileList());
+        QCOMPARE(list->text(QAccessible::Description), notice);
+    }
+
+    void loadingIsToldToScreenReaders()
+    {
+        const auto held = std::make_shared<HeldReads>(bytes(path("odd")));
+        OpenPictureWindow window(nullptr, nullptr);
+        window.setFolderReader(held->folderReader(held));
+        window.openIn(bytes(path("odd")));
+        window.show();
+        WAIT_COMPARE(window.fileList()->notice(), "Loading\u2026");
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.fileList())->text(QAccessible::Description),
+                 "Loading\u2026");
+        held->release();
+        WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.fileList())->text(QAccessible::Description),
+                 QString());
+    }
+
+    // The preview's picture is a picture to a screen reader, as the main window's is.
+    void previewPictureIsHeardAsAPicture()
+    {
+        OpenPictureWindow window(nullptr, nullptr);
+        auto* picture = window.previewPane()->findChild<flimbrel::PictureView*>();
+        QVERIFY(picture != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture)->role(), QAccessible::Graphic);
+    }
+
+    // Ctrl+L takes the keyboard to File name with its text selected, from anywhere in the
+    // dialog: a typed path replaces it and is entered.
+    void ctrlLEditsALocation()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_VERIFY(listedFiles(window).contains("A.bmp"));
+            clickEntry(window, "A.bmp");
+            window.fileList()->setFocus();
+            QCOMPARE(nameBox(window)->text(), "A.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_L, Qt::ControlModifier);
+            QVERIFY(nameBox(window)->hasFocus());
+            QCOMPARE(nameBox(window)->selectedText(), "A.bmp");
+            QTest::keyClicks(nameBox(window), path("other"));
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            WAIT_COMPARE(window.folder(), bytes(path("other")));
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    // Dragged out of the list, the selected files go as their file addresses, each once, by
+    // the bytes of their names.
+    void selectedFilesAreDraggedAsFileAddresses()
+    {
+        OpenPictureWindow window(nullptr, nullptr);
+        window.openIn(rawPath(kRawFolder));
+        window.show();
+        WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+        QAbstractItemModel* model = window.fileList()->model();
+        QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsDragEnabled);
+        QCOMPARE(model->mimeTypes(), QStringList{"text/uri-list"});
+        const QModelIndexList wholeRow = {model->index(0, 0), model->index(0, 1), model->index(0, 3)};
+        const std::unique_ptr<QMimeData> dragged(model->mimeData(wholeRow));
+        QCOMPARE(dragged->urls().size(), 1);
+        QCOMPARE(dragged->urls().front().scheme(), "file");
+        QCOMPARE(
+            QByteArray::fromPercentEncoding(dragged->urls().front().toEncoded(QUrl::FullyEncoded).mid(7)),
+            rawPath(kRawFolder + '/' + kRawFile));
+        QVERIFY(window.fileList()->dragEnabled());
+    }
+
+    // The desktop's Desktop and Pictures folders are among the places, and no folder is offered
+    // twice: the folder the dialog opens in is bookmarked and is the Pictures folder as well.
+    void placesHoldTheUserFoldersEachFolderOnce()
+    {
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkdir("gtk-3.0"));
+        flimbrel::testing::writeBytes(config.filePath("gtk-3.0/bookmarks"),
+                                      "file://" + QUrl::toPercentEncoding(path("other"), "/") + " Frames\n");
+        flimbrel::testing::writeBytes(config.filePath("user-dirs.dirs"),
+                                      QString("XDG_DESKTOP_DIR=\"%1\"\nXDG_PICTURES_DIR=\"%2\"\n")
+                                          .arg(path("odd"), path("other"))
+                                          .toUtf8());
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        OpenPictureWindow window(nullptr, nullptr);
+        qputenv("XDG_CONFIG_HOME", before);
+        window.openIn(bytes(path("other")));
+        window.show();
+        const auto folders = [&] {
+            QStringList found;
+            for (int row = 0; row < window.placesBar()->count(); ++row) {
+                found << window.placesBar()->item(row)->data(Qt::UserRole).toString();
+            }
+            return found;
+        };
+        WAIT_VERIFY(folders().contains(path("odd")));
+        QCOMPARE(folders().count(path("other")), 1);
+        QCOMPARE(folders().indexOf(path("odd")), 2);  // after Computer and home
+        QCOMPARE(window.placesBar()->item(2)->text(), "odd");
+        QCOMPARE(folders().indexOf(path("other")), 3);  // as Pictures, before the bookmark and drives
+        QCOMPARE(folders().removeDuplicates(), 0);
     }
 
     void bigFolderIsListedOffTheWindowsThread()

@@ -1,6 +1,7 @@
 #include "ui/dialogs/file_list_view.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,14 +30,28 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);  // a long name keeps its end, where numbers and suffix are
     setSortingEnabled(false);           // the listing thread sorted the entries
+    // Chosen files can be dragged out, to a file manager or another program, as their addresses.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
 }
 
 void FileListView::setNotice(const QString& notice)
 {
-    if (notice != notice_) {
-        notice_ = notice;
-        viewport()->update();
+    if (notice == notice_) {
+        return;
     }
+    notice_ = notice;
+    viewport()->update();
+    // Painted, the notice is only seen: the list's description gives it to screen readers,
+    // and where Qt can announce, it is said as it comes.
+    setAccessibleDescription(notice);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!notice.isEmpty() && QAccessible::isActive()) {
+        QAccessibleAnnouncementEvent announcement(this, notice);
+        QAccessible::updateAccessibility(&announcement);
+    }
+#endif
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event)

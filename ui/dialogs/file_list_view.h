@@ -11,7 +11,8 @@ namespace flimbrel {
 
 // The open dialog's list of a folder's entries, in detail: several rows can be selected (click,
 // Shift-click, Ctrl-click, Ctrl+A, Shift+End), Enter and Backspace are the dialog's to act on,
-// and a notice can stand over the list while it is empty ("Loading…").
+// a notice can stand over the list while it is empty ("Loading…"), told to screen readers too,
+// and the selected entries can be dragged out as file addresses.
 class FileListView : public QTreeView {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #include "ui/dialogs/folder_listing.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +47,11 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
     FolderListing listing;
     listing.folder = folder;
     struct stat info = {};
-    if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (::stat(folder.constData(), &info) != 0) {
+        listing.state = errno == ENOENT || errno == ENOTDIR ? FolderState::Missing : FolderState::Unreadable;
+        return listing;
+    }
+    if (!S_ISDIR(info.st_mode)) {
         listing.state = FolderState::NotAFolder;
         return listing;
     }

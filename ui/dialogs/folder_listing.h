@@ -27,7 +27,8 @@ struct FolderEntry {
 enum class FolderState : std::uint8_t {
     Loading,     // asked for, not read yet
     Listed,      // read; the entries are all there is
-    NotAFolder,  // no such folder: missing, or a file
+    Missing,     // nothing there by that name
+    NotAFolder,  // there, but a file
     Unreadable,  // a folder, but its entries cannot be read
 };
 

@@ -2,10 +2,14 @@
 
 #include <QDateTime>
 #include <QFileIconProvider>
+#include <QMimeData>
 #include <QMimeDatabase>
+#include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <utility>
 
+#include "ui/dialogs/byte_paths.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
@@ -277,7 +281,27 @@ Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     }
     // A flat list: saying so spares the view asking every row for children.
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+}
+
+QStringList FolderModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* FolderModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QUrl> files;
+    QSet<int> rows;
+    for (const QModelIndex& index : indexes) {
+        // Each column of a selected row comes: the row counts once.
+        if (index.isValid() && index.row() < rowCount() && !rows.contains(index.row())) {
+            rows.insert(index.row());
+            // Percent-encoded from the bytes, so a name that is not UTF-8 reaches the drop as it is.
+            files << QUrl::fromEncoded("file://" +
+                                       joinedPath(folder_, entry(index).name).toPercentEncoding("/"));
+        }
+    }
+    auto* data = new QMimeData;
+    data->setUrls(files);
+    return data;
 }
 
 QString FolderModel::typeOf(const FolderEntry& entry) const

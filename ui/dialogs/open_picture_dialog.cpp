@@ -254,6 +254,12 @@ void OpenPictureWindow::addShortcuts()
                                        std::pair{QKeyCombination(Qt::ALT, Qt::Key_Up), up_}}) {
         connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, button, &QToolButton::click);
     }
+    // Ctrl+L edits a location, as in GTK's dialog: File name takes a typed path, a folder's
+    // or a file's, and what it held is selected, so typing replaces it.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this, [this] {
+        nameEdit_->setFocus(Qt::ShortcutFocusReason);
+        nameEdit_->selectAll();
+    });
     // Hidden files on Ctrl+H, as desktops' dialogs have it, and in the list's context menu.
     auto* showHidden = new QAction(texts::kShowHidden, this);
     showHidden->setCheckable(true);
@@ -356,7 +362,7 @@ void OpenPictureWindow::takeListing(FolderListing listing)
             }
             return;
         }
-        if (listing.state == FolderState::NotAFolder) {
+        if (listing.state == FolderState::Missing || listing.state == FolderState::NotAFolder) {
             choose({QByteArray(), {typedPath_}});
             return;
         }
@@ -442,9 +448,16 @@ void OpenPictureWindow::selectFileToSelect()
         return;
     }
     const QModelIndex index = model_->index(row, 0);
+    // The box writes the selected name anew, which takes its selection away: the last choice's
+    // name stays selected, so that typing replaces it.
+    const bool wholeNameSelected =
+        nameEdit_->hasSelectedText() && nameEdit_->selectedText() == nameEdit_->text();
     list_->selectionModel()->setCurrentIndex(index,
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_->scrollTo(index);
+    if (wholeNameSelected) {
+        nameEdit_->selectAll();
+    }
 }
 
 void OpenPictureWindow::currentChanged(const QModelIndex& current)
@@ -548,7 +561,12 @@ void OpenPictureWindow::updateNotice()
         case FolderState::Loading:
             list_->setNotice(noticeDelay_.isActive() ? QString() : QString(texts::kLoadingFolder));
             break;
+        case FolderState::Missing:
+            list_->setNotice(texts::kMissingFolder);
+            break;
         case FolderState::NotAFolder:
+            list_->setNotice(texts::kNotAFolder);
+            break;
         case FolderState::Unreadable:
             list_->setNotice(texts::kUnreadableFolder);
             break;

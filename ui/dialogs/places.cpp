@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStyle>
+#include <utility>
 
 #include "ui/dialogs/byte_paths.h"
 #include "ui/texts.h"
@@ -93,10 +94,42 @@ std::vector<FoundPlace> gtkBookmarks(const QByteArray& bookmarks)
     return places;
 }
 
-std::vector<FoundPlace> findPlaces(const QByteArray& bookmarksFile)
+std::vector<FoundPlace> xdgUserFolders(const QByteArray& userDirs, const QByteArray& home)
 {
-    std::vector<FoundPlace> places = mountedDrives(fileContents("/proc/self/mountinfo"));
-    for (FoundPlace& bookmark : gtkBookmarks(fileContents(bookmarksFile))) {
+    std::vector<FoundPlace> places;
+    for (const QByteArray& key :
+         {QByteArrayLiteral("XDG_DESKTOP_DIR="), QByteArrayLiteral("XDG_PICTURES_DIR=")}) {
+        for (const QByteArray& line : userDirs.split('\n')) {
+            const QByteArray setting = line.trimmed();
+            if (!setting.startsWith(key)) {
+                continue;
+            }
+            // The value is quoted and is either "$HOME/..." or an absolute path.
+            QByteArray value = setting.mid(key.size());
+            if (value.size() < 2 || !value.startsWith('"') || !value.endsWith('"')) {
+                continue;
+            }
+            value = value.mid(1, value.size() - 2).replace("\\\"", "\"");
+            if (value.startsWith("$HOME")) {
+                value = home + value.mid(5);
+            }
+            const QByteArray folder = cleanedPath(value);
+            if (folder.startsWith('/') && folder != cleanedPath(home)) {
+                places.push_back({folder, QString::fromUtf8(lastPart(folder))});
+            }
+        }
+    }
+    return places;
+}
+
+std::vector<FoundPlace> findPlaces(const QByteArray& configFolder)
+{
+    std::vector<FoundPlace> places =
+        xdgUserFolders(fileContents(configFolder + "/user-dirs.dirs"), homeFolder());
+    for (FoundPlace& drive : mountedDrives(fileContents("/proc/self/mountinfo"))) {
+        places.push_back(std::move(drive));
+    }
+    for (FoundPlace& bookmark : gtkBookmarks(fileContents(configFolder + "/gtk-3.0/bookmarks"))) {
         places.push_back(std::move(bookmark));
     }
     return places;
@@ -114,10 +147,9 @@ PlacesBar::PlacesBar(QWidget* parent) : QListWidget(parent)
         addPlace(style()->standardIcon(QStyle::SP_DirHomeIcon), QString::fromUtf8(lastPart(home)), home);
     }
     fixedPlaces_ = count();
-    const QByteArray bookmarks =
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
-        "/gtk-3.0/bookmarks";
-    jobs_.start<std::vector<FoundPlace>>([bookmarks] { return findPlaces(bookmarks); },
+    const QByteArray config =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    jobs_.start<std::vector<FoundPlace>>([config] { return findPlaces(config); },
                                          [this](std::optional<std::vector<FoundPlace>> found) {
                                              if (found) {
                                                  addFound(*found);
@@ -133,13 +165,22 @@ PlacesBar::PlacesBar(QWidget* parent) : QListWidget(parent)
 
 void PlacesBar::setStartFolder(const QByteArray& folder)
 {
-    for (int row = 0; row < count(); ++row) {
-        if (item(row)->data(kFolderRole).toByteArray() == folder) {
-            return;
-        }
+    if (rowOf(folder) >= 0) {
+        return;
     }
     addPlace(QFileIconProvider().icon(QAbstractFileIconProvider::Folder), QString::fromUtf8(lastPart(folder)),
              folder);
+    startPlace_ = item(count() - 1);
+}
+
+int PlacesBar::rowOf(const QByteArray& folder) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->data(kFolderRole).toByteArray() == folder) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 void PlacesBar::resizeEvent(QResizeEvent* event)
@@ -159,6 +200,12 @@ void PlacesBar::addFound(const std::vector<FoundPlace>& places)
     const QFileIconProvider icons;
     int row = fixedPlaces_;
     for (const FoundPlace& place : places) {
+        if (startPlace_ != nullptr && startPlace_->data(kFolderRole).toByteArray() == place.folder) {
+            delete std::exchange(startPlace_, nullptr);
+        }
+        if (rowOf(place.folder) >= 0) {
+            continue;  // bookmarked twice, or the home folder bookmarked
+        }
         addPlace(
             icons.icon(place.isDrive ? QAbstractFileIconProvider::Drive : QAbstractFileIconProvider::Folder),
             place.caption, place.folder, row++);

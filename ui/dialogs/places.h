@@ -26,13 +26,19 @@ std::vector<FoundPlace> mountedDrives(const QByteArray& mountInfo);
 // optionally followed by a caption. Other addresses (network ones) are left out.
 std::vector<FoundPlace> gtkBookmarks(const QByteArray& bookmarks);
 
-// Reads both from the system; blocks as long as the storage does, so call it off the
-// window's thread. `bookmarksFile` is where GTK keeps them.
-std::vector<FoundPlace> findPlaces(const QByteArray& bookmarksFile);
+// The desktop's Desktop and Pictures folders, from the text of the XDG user folders file
+// (user-dirs.dirs: `XDG_DESKTOP_DIR="$HOME/Desktop"`), in that order. A folder set to the home
+// folder itself is switched off, as the file's convention has it.
+std::vector<FoundPlace> xdgUserFolders(const QByteArray& userDirs, const QByteArray& home);
 
-// The places at the open dialog's left: the computer's root, the home folder, the drives a user
-// mounted and the desktop's bookmarks (found off the window's thread, shown once found), and
-// the folder the dialog opened in.
+// Reads all three from the system; blocks as long as the storage does, so call it off the
+// window's thread. `configFolder` is where the desktop keeps its settings ($XDG_CONFIG_HOME).
+std::vector<FoundPlace> findPlaces(const QByteArray& configFolder);
+
+// The places at the open dialog's left: the computer's root, the home folder, the desktop's
+// Desktop and Pictures folders, the drives a user mounted and the desktop's bookmarks (found off
+// the window's thread, shown once found), and the folder the dialog opened in. No folder is
+// offered twice: the folder the dialog opened in gives way to a place found for it.
 class PlacesBar : public QListWidget {
     Q_OBJECT
 
@@ -50,8 +56,10 @@ protected:
 private:
     void addPlace(const QIcon& icon, const QString& caption, const QByteArray& folder, int row = -1);
     void addFound(const std::vector<FoundPlace>& places);
+    int rowOf(const QByteArray& folder) const;
 
-    int fixedPlaces_ = 0;  // Computer and home, above what is found
+    int fixedPlaces_ = 0;                    // Computer and home, above what is found
+    QListWidgetItem* startPlace_ = nullptr;  // the folder the dialog opened in, when no other place is
     BackgroundJobs jobs_{this};
 };
 

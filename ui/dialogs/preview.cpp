@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ui/frames/frame_image.h"
+#include "ui/frames/picture_accessibility.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
@@ -61,6 +62,7 @@ using texts::kNoPicture;
 
 PictureView::PictureView(QWidget* parent) : QFrame(parent), caption_(kNoPicture)
 {
+    announceAsPictures(staticMetaObject);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
