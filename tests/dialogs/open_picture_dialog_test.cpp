@@ -188,11 +188,12 @@ public:
 
     flimbrel::FolderLister::Reader folderReader(const std::shared_ptr<HeldReads>& self) const
     {
-        return [self](const QByteArray& folder, const std::atomic<bool>& abandoned) {
+        return [self](const QByteArray& folder, const std::atomic<bool>& abandoned,
+                      const flimbrel::PartialListing& partly) {
             if (self->holds(folder)) {
                 self->wait();
             }
-            return flimbrel::listFolder(folder, abandoned);
+            return flimbrel::listFolder(folder, abandoned, partly);
         };
     }
 
@@ -294,6 +295,44 @@ private slots:
         QCOMPARE(flimbrel::listFolder(at("a.bmp"), keepGoing).state, flimbrel::FolderState::NotAFolder);
         QCOMPARE(flimbrel::listFolder(at("missing"), keepGoing).state, flimbrel::FolderState::Missing);
         QCOMPARE(flimbrel::listFolder(at("a.bmp/inside"), keepGoing).state, flimbrel::FolderState::Missing);
+    }
+
+    void bigFolderIsHandedOutInPartsInItsOwnOrder()
+    {
+        QTemporaryDir folder;
+        constexpr int kFiles = 300;
+        for (int i = 0; i < kFiles; ++i) {
+            flimbrel::testing::writeBytes(folder.filePath(QString("f%1.bmp").arg(i)), "");
+        }
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        std::vector<flimbrel::FolderListing> parts;
+        const std::atomic<bool> keepGoing = false;
+        // No wait for the first part: every 64th entry is a chance, taken when the part has doubled.
+        const flimbrel::FolderListing whole = flimbrel::listFolder(
+            bytes(folder.path()), keepGoing,
+            [&](flimbrel::FolderListing part) { parts.push_back(std::move(part)); },
+            std::chrono::milliseconds(0));
+        QCOMPARE(whole.state, flimbrel::FolderState::Listed);
+        QCOMPARE(whole.entries.size(), std::size_t{kFiles + 1});
+        std::vector<std::size_t> sizes;
+        for (const flimbrel::FolderListing& part : parts) {
+            sizes.push_back(part.entries.size());
+            QCOMPARE(part.state, flimbrel::FolderState::Loading);
+            QCOMPARE(part.folder, bytes(folder.path()));
+            // Each part is in the order of the whole: its entries are found there one after another.
+            auto at = whole.entries.begin();
+            for (const flimbrel::FolderEntry& entry : part.entries) {
+                at = std::find_if(at, whole.entries.end(),
+                                  [&](const flimbrel::FolderEntry& e) { return e.name == entry.name; });
+                QVERIFY2(at != whole.entries.end(), entry.name.constData());
+            }
+        }
+        QCOMPARE(sizes, std::vector<std::size_t>({64, 128, 256}));
+        // Quick folders come whole: with the usual wait, these few files made no part.
+        parts.clear();
+        flimbrel::listFolder(bytes(path("other")), keepGoing,
+                             [&](flimbrel::FolderListing part) { parts.push_back(std::move(part)); });
+        QVERIFY(parts.empty());
     }
 
     void choosesTypedFiles_data()
@@ -857,6 +896,62 @@ private slots:
         QCOMPARE(model.entry(kFiles - 1).name, QString("frame %1.bmp").arg(kFiles - 1).toUtf8());
     }
 
+    void firstPartsShowAndTheSelectionGrowsWithTheRest()
+    {
+        QTemporaryDir parts;
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}) {
+            flimbrel::testing::writeBytes(parts.filePath(name), "");
+        }
+        const QByteArray folder = bytes(parts.path());
+        // The test hands out the parts itself, from its own thread, as the listing thread would.
+        const auto held = std::make_shared<HeldReads>(folder);
+        std::promise<flimbrel::PartialListing> partlyGiven;
+        std::shared_future<flimbrel::PartialListing> partly = partlyGiven.get_future().share();
+        const auto part = [&](std::initializer_list<const char*> names) {
+            flimbrel::FolderListing listing{folder, flimbrel::FolderState::Loading, {}, -1};
+            for (const char* name : names) {
+                listing.entries.push_back({name});
+            }
+            partly.get()(std::move(listing));
+        };
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader([&, held](const QByteArray& listed, const std::atomic<bool>& abandoned,
+                                             const flimbrel::PartialListing& handOut) {
+                if (held->holds(listed)) {
+                    partlyGiven.set_value(handOut);
+                    held->wait();
+                }
+                return flimbrel::listFolder(listed, abandoned);
+            });
+            window.goTo(folder);
+            WAIT_COMPARE(held->waiting(), 1);
+            part({"b.bmp", "d.bmp", "e.bmp"});
+            WAIT_COMPARE(listedFiles(window), QStringList({"b.bmp", "d.bmp", "e.bmp"}));
+            QCOMPARE(window.folderModel().state(), flimbrel::FolderState::Loading);
+            QCOMPARE(window.fileList()->notice(), QString());
+            // A range from b to d takes in c when c comes; the name box follows.
+            clickEntry(window, "b.bmp");
+            clickEntry(window, "d.bmp", Qt::ShiftModifier);
+            part({"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"});
+            WAIT_COMPARE(listedFiles(window).size(), 5);
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 3);
+            QCOMPARE(nameBox(window)->text(), "\"b.bmp\" \"c.bmp\" \"d.bmp\"");
+            // A select-all stays all when the rest comes.
+            window.fileList()->setFocus();
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            held->release();
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QCOMPARE(listedFiles(window).size(), 6);
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 6);
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->size(), std::size_t{6});
+        QCOMPARE(chosen->back(), toStd({parts.filePath("f.bmp")}).front());
+    }
+
     void newFilesAppearAndTheSelectionStays()
     {
         QTemporaryDir live;
@@ -1374,6 +1469,33 @@ private slots:
             WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
             QTest::keyClicks(nameBox(window), typed);
             WAIT_COMPARE(window.pathCompleter()->offered(), offered);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void nameBoxCompletesFromTheListingShown()
+    {
+        // A name only the dialog's own listing holds: offered, so the folder was not read again.
+        const QByteArray other = bytes(path("other"));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader([other](const QByteArray& folder, const std::atomic<bool>& abandoned,
+                                           const flimbrel::PartialListing& partly) {
+                flimbrel::FolderListing listing = flimbrel::listFolder(folder, abandoned, partly);
+                if (folder == other) {
+                    // A folder before a file it would follow by letters: the names offered
+                    // need not be sorted by letters.
+                    listing.entries.push_back({"ghz", 0, 0, true});
+                    listing.entries.push_back({"ghost.bmp"});
+                }
+                return listing;
+            });
+            window.goTo(other);
+            QTest::keyClicks(nameBox(window), "gh");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList({"ghz/", "ghost.bmp"}));
+            // Typed on, the names offered narrow without another listing.
+            QTest::keyClicks(nameBox(window), "o");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList{"ghost.bmp"});
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,19 +42,24 @@ struct FolderListing {
     int watch = -1;  // the change watch set on the folder before it was read, if any
 };
 
+// The entries read so far, sorted as the whole will be, while a big folder is still being read.
+// Called on the listing thread.
+using PartialListing = std::function<void(FolderListing partly)>;
+
 // Reads a folder's entries and looks at each (links followed), leaving out hidden ones (names
 // starting with a dot), and sorts them for display. It blocks for as long as the storage takes:
 // call it on a thread of its own. When `abandoned` turns true it stops early; what it returns
-// then is incomplete and meant to be thrown away.
-FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned);
+// then is incomplete and meant to be thrown away. With `partly` set, a folder that takes longer
+// than `firstPartAfter` is also handed out as it grows, then each time it has doubled, so the
+// copies cost the listing no more than its own sort.
+inline constexpr std::chrono::milliseconds kFirstPartAfter{40};
+FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned,
+                         const PartialListing& partly = {},
+                         std::chrono::milliseconds firstPartAfter = kFirstPartAfter);
 
 // A key whose plain comparison orders names as people read them: case does not count, and a
 // run of digits counts as its number ("frame 9" before "frame 10").
 QString naturalSortKey(const QString& name);
-
-// Folders first, then files, each in natural order; names that tie there go by their bytes.
-// Each key is worked out once, so a folder of 100,000 long names sorts in a fraction of a second.
-void sortFoldersFirstNaturally(std::vector<FolderEntry>& entries);
 
 // Lists folders for the open dialog off the window's thread (on a lane of its own), so that a
 // big folder or slow storage never holds the window. Only the newest request counts: asking for another
@@ -63,19 +69,28 @@ class FolderLister : public QObject {
 
 public:
     // Reads one folder; runs on the listing thread (listFolder, unless a test stands in).
-    using Reader = std::function<FolderListing(const QByteArray& folder, const std::atomic<bool>& abandoned)>;
+    using Reader = std::function<FolderListing(const QByteArray& folder, const std::atomic<bool>& abandoned,
+                                               const PartialListing& partly)>;
+    using Listed = std::function<void(FolderListing)>;
 
     // `listed` is called on this object's thread with the newest request's listing.
-    FolderLister(Reader reader, std::function<void(FolderListing)> listed, QObject* parent = nullptr);
+    FolderLister(Reader reader, Listed listed, QObject* parent = nullptr);
 
-    void list(const QByteArray& folder);
+    // With `partlyListed` set, the listing also comes as it grows (folders that take a while):
+    // only the newest part waiting is handed over, so a busy window never falls behind.
+    void list(const QByteArray& folder, bool inParts = false);
+    void setPartlyListed(Listed partlyListed) { partlyListed_ = std::move(partlyListed); }
     // True from a request until its listing has been handed over.
     bool busy() const { return busy_; }
     void setReader(Reader reader) { reader_ = std::move(reader); }
 
 private:
+    struct NewestPart;
+    void takePart(quint64 request, const std::shared_ptr<NewestPart>& part);
+
     Reader reader_;
-    std::function<void(FolderListing)> listed_;
+    Listed listed_;
+    Listed partlyListed_;
     std::shared_ptr<std::atomic<bool>> abandoned_;
     quint64 newest_ = 0;
     bool busy_ = false;

@@ -203,13 +203,25 @@ const FolderEntry* FolderModel::find(const QByteArray& name) const
 
 std::vector<int> FolderModel::rowsOf(const std::vector<QByteArray>& names) const
 {
+    std::vector<int> rows;
+    rows.reserve(names.size());
+    // A few names (the current row, the ends of a range or two) are found quicker by a look at
+    // each row than by a table of all of them.
+    if (names.size() <= 4) {
+        for (const QByteArray& name : names) {
+            int found = -1;
+            for (int row = 0; row < rowCount() && found < 0; ++row) {
+                found = entry(row).name == name ? row : -1;
+            }
+            rows.push_back(found);
+        }
+        return rows;
+    }
     QHash<QByteArray, int> rowByName;
     rowByName.reserve(static_cast<qsizetype>(shown_.size()));
     for (int row = 0; row < rowCount(); ++row) {
         rowByName.insert(entry(row).name, row);
     }
-    std::vector<int> rows;
-    rows.reserve(names.size());
     for (const QByteArray& name : names) {
         rows.push_back(rowByName.value(name, -1));
     }

@@ -57,6 +57,8 @@ public:
     const QByteArray& folder() const { return folder_; }
     FolderState state() const { return state_; }
 
+    // Every entry of the folder, shown or not, in the listing's order.
+    const std::vector<FolderEntry>& entries() const { return entries_; }
     // The entry at a row of the list.
     const FolderEntry& entry(int row) const;
     const FolderEntry& entry(const QModelIndex& index) const { return entry(index.row()); }

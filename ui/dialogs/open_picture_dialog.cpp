@@ -45,9 +45,10 @@ constexpr int kNoticeDelayMs = 200;
 // Reads a folder with a change watch set on it first, so no change between the two is missed.
 FolderLister::Reader watchingReader(const FolderWatch::Adder& addWatch)
 {
-    return [addWatch](const QByteArray& folder, const std::atomic<bool>& abandoned) {
+    return [addWatch](const QByteArray& folder, const std::atomic<bool>& abandoned,
+                      const PartialListing& partly) {
         const int watch = addWatch(folder);
-        FolderListing listing = listFolder(folder, abandoned);
+        FolderListing listing = listFolder(folder, abandoned, partly);
         listing.watch = watch;
         return listing;
     };
@@ -96,6 +97,7 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     lister_ = new FolderLister(
         watchingReader(watch_->adder()), [this](FolderListing listing) { takeListing(std::move(listing)); },
         this);
+    lister_->setPartlyListed([this](FolderListing part) { takePart(std::move(part)); });
     loader_ = new PreviewLoader(
         bmp::readFrameFile, [this](const PreviewPicture& preview) { previewPane_->showPreview(preview); },
         this);
@@ -126,7 +128,7 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     // would silently cut a long typed list short.
     nameEdit_->setMaxLength(std::numeric_limits<int>::max());
     nameBox_ = new NameBox(nameEdit_, *model_, list_->selectionModel());
-    completer_ = new PathCompleter(nameEdit_, [this] { return folder_; });
+    completer_ = new PathCompleter(nameEdit_, *model_);
     fileType_->addItem(texts::kBitmapFilter);
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
@@ -312,7 +314,7 @@ void OpenPictureWindow::showFolder(const QByteArray& folder, bool remember)
 {
     enter(folder, remember);
     request_ = Request::Show;
-    lister_->list(folder_);
+    lister_->list(folder_, true);
 }
 
 void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
@@ -373,6 +375,10 @@ void OpenPictureWindow::takeListing(FolderListing listing)
     watch_->follow(listing.watch);
     if (request == Request::Refresh) {
         keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Scroll::Kept);
+    } else if (model_->rowCount() > 0 && model_->folder() == listing.folder) {
+        // Its first parts are on the list already: what the user did with them stands.
+        keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Scroll::Kept, Keep::Ranges);
+        selectFileToSelect();
     } else {
         model_->setListing(std::move(listing));
         selectFileToSelect();
@@ -384,29 +390,71 @@ void OpenPictureWindow::takeListing(FolderListing listing)
     }
 }
 
-void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, Scroll scroll)
+void OpenPictureWindow::takePart(FolderListing part)
+{
+    if (request_ != Request::Show || model_->state() != FolderState::Loading || part.folder != folder_) {
+        return;
+    }
+    keepSelectionWhile([&] { model_->setListing(std::move(part)); }, Scroll::Kept, Keep::Ranges);
+    updateNotice();
+}
+
+void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, Scroll scroll, Keep keep)
 {
     QItemSelectionModel& selection = *list_->selectionModel();
-    std::vector<QByteArray> selected;
-    for (const int row : rowsInSelectionOrder(selection.selection(), model_->rowCount())) {
-        selected.push_back(model_->entry(row).name);
+    const int rowsBefore = model_->rowCount();
+    std::vector<QByteArray> selected;  // by name; or for ranges, the names at each range's ends
+    bool allSelected = false;
+    if (keep == Keep::Ranges) {
+        const QItemSelection ranges = selection.selection();
+        // One row of one is no sign of a select-all: a click does as much.
+        allSelected = rowsBefore > 1 && ranges.size() == 1 && ranges.front().top() == 0 &&
+                      ranges.front().bottom() == rowsBefore - 1;
+        for (const QItemSelectionRange& range : allSelected ? QItemSelection() : ranges) {
+            selected.push_back(model_->entry(range.top()).name);
+            selected.push_back(model_->entry(range.bottom()).name);
+        }
+    } else {
+        for (const int row : rowsInSelectionOrder(selection.selection(), rowsBefore)) {
+            selected.push_back(model_->entry(row).name);
+        }
     }
     const QByteArray current =
         list_->currentIndex().isValid() ? model_->entry(list_->currentIndex()).name : QByteArray();
     const int scrolled = list_->verticalScrollBar()->value();
 
     // The name box keeps what it shows (the order the files were picked in) rather than
-    // reading the selection made again below.
-    nameBox_->setFollowing(false);
+    // reading the selection made again below; but ranges that grow are written anew, unless
+    // the user has typed there.
+    nameBox_->setFollowing(keep == Keep::Ranges && nameBox_->showsSelection());
     keepingSelection_ = true;
     change();
     keepingSelection_ = false;
     // Selected again by name, in as few ranges as the rows allow: a selection of many small
-    // ranges costs the view time by the square of their number.
+    // ranges costs the view time by the square of their number. While a folder comes in
+    // parts, a range stays one from its first name to its last, taking in the rows that came
+    // between them, and a select-all stays all.
+    const int lastColumn = FolderModel::ColumnCount - 1;
     std::vector<int> rows = model_->rowsOf(selected);
-    std::erase(rows, -1);
-    std::sort(rows.begin(), rows.end());
-    selection.select(selectionOfRows(rows, *model_), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (allSelected) {
+        selection.select(
+            QItemSelection(model_->index(0, 0), model_->index(model_->rowCount() - 1, lastColumn)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else if (keep == Keep::Ranges) {
+        QItemSelection ranges;
+        for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
+            if (rows[i] >= 0 && rows[i + 1] >= 0) {
+                ranges.append(QItemSelectionRange(model_->index(std::min(rows[i], rows[i + 1]), 0),
+                                                  model_->index(std::max(rows[i], rows[i + 1]), lastColumn)));
+            }
+        }
+        selection.select(ranges, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else {
+        std::erase(rows, -1);
+        std::sort(rows.begin(), rows.end());
+        selection.select(selectionOfRows(rows, *model_),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     QModelIndex kept;
     if (!current.isEmpty()) {
         if (const int row = model_->rowsOf({current}).front(); row >= 0) {
@@ -559,7 +607,10 @@ void OpenPictureWindow::updateNotice()
 {
     switch (model_->state()) {
         case FolderState::Loading:
-            list_->setNotice(noticeDelay_.isActive() ? QString() : QString(texts::kLoadingFolder));
+            // Once its first rows are shown, they say enough.
+            list_->setNotice(noticeDelay_.isActive() || model_->rowCount() > 0
+                                 ? QString()
+                                 : QString(texts::kLoadingFolder));
             break;
         case FolderState::Missing:
             list_->setNotice(texts::kMissingFolder);

@@ -104,10 +104,15 @@ private:
     void enter(const QByteArray& folder, bool remember);
     void refresh();
     void takeListing(FolderListing listing);
+    // A part of the folder being read: shown while the rest comes.
+    void takePart(FolderListing part);
     enum class Scroll : std::uint8_t { Kept, ToCurrent };
+    // What stays selected: the same files, or each range from the same first to the same last
+    // (for a folder that comes in parts, whose rows come in between).
+    enum class Keep : std::uint8_t { Names, Ranges };
     // Makes a change that resets the list (a new listing of the folder, another order) and
     // selects the same files again.
-    void keepSelectionWhile(const std::function<void()>& change, Scroll scroll);
+    void keepSelectionWhile(const std::function<void()>& change, Scroll scroll, Keep keep = Keep::Names);
     void selectFileToSelect();
     void currentChanged(const QModelIndex& current);
     void activate(const QModelIndex& index);
