@@ -754,7 +754,8 @@ private slots:
         QFETCH(QString, notice);
         OpenPictureWindow window(nullptr, nullptr);
         if (!readable) {
-            window.setFolderReader([](const QByteArray& path, const std::atomic<bool>&) {
+            window.setFolderReader([](const QByteArray& path, const std::atomic<bool>&,
+                                      const std::function<void(flimbrel::FolderListing)>&) {
                 flimbrel::FolderListing listing;
                 listing.folder = path;
                 listing.state = flimbrel::FolderState::Unreadable;

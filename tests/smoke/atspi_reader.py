@@ -5,6 +5,8 @@ usage: atspi_reader.py CHECK
   bus            starts the accessibility bus and waits until its registry answers
   window         the main window: the picture's role, every control's name, the menu items'
                  names without their shortcuts, and the shortcuts as key bindings
+  dialog         the open dialog, open on a folder that does not exist: the list tells the
+                 notice painted over it, the preview's picture is a picture; then cancels it
   open-and-close opens the open dialog from the menu, waits until it shows, cancels it and
                  ends the program from the menu (the program's exit status is the caller's)
 
@@ -111,12 +113,37 @@ def check_window():
         fail('menu items heard as %r, expected %r' % (heard, expected))
 
 
-def open_and_close():
+def open_dialog():
     app = wait_for('the program on the accessibility bus', program)
     window = wait_for('the main window', lambda: find(app, 'frame', 'Flimbrel'))
     press(wait_for('the menu item "Load BMP\'s"', lambda: find(window, 'menu item', "Load BMP's")))
     dialog = wait_for('the open dialog', lambda: next(
         (w for w in children(app) if w.get_name().startswith('Open') and showing(w)), None))
+    return app, window, dialog
+
+
+def check_dialog():
+    app = wait_for('the program on the accessibility bus', program)
+    dialog = wait_for('the open dialog', lambda: next(
+        (w for w in children(app) if w.get_name().startswith('Open') and showing(w)), None))
+    files = wait_for('the list of files', lambda: next(
+        (n for n in descendants(dialog) if n.get_name() == 'Files' and n.get_role_name() != 'label'), None))
+    told = wait_for('the notice on the list of files',
+                    lambda: (files.clear_cache() or files.get_description()) or None)
+    print('%s %r says %r' % (files.get_role_name(), files.get_name(), told))
+    if told != 'This folder does not exist.':
+        fail('the list says %r' % told)
+    picture = find(dialog, 'image')
+    if picture is None:
+        fail('no picture in the dialog')
+    print('preview: %s %r' % (picture.get_role_name(), picture.get_name()))
+    press(find(dialog, 'push button', 'Cancel'))
+    wait_for('the dialog to close', lambda: not any(w.get_name().startswith('Open') and showing(w)
+                                                    for w in children(app)))
+
+
+def open_and_close():
+    app, window, dialog = open_dialog()
     name_box = wait_for('the File name box', lambda: find(dialog, 'text', 'File name:'))
     print('dialog %r shows its %r box' % (dialog.get_name(), name_box.get_name()))
     press(find(dialog, 'push button', 'Cancel'))
@@ -127,7 +154,7 @@ def open_and_close():
 
 
 if __name__ == '__main__':
-    checks = {'bus': start_bus, 'window': check_window, 'open-and-close': open_and_close}
+    checks = {'bus': start_bus, 'window': check_window, 'dialog': check_dialog, 'open-and-close': open_and_close}
     if len(sys.argv) < 2 or sys.argv[1] not in checks:
         print(__doc__)
         sys.exit(2)
