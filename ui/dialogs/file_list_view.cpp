@@ -10,6 +10,7 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
 #include <array>
@@ -124,9 +125,14 @@ void fitDetailColumns(QTreeView& view, const QScreen* screen)
         needed += width;
     }
 
+    // Before the dialog is first shown, its layout and a splitter place their widgets only when
+    // asked, and the view lays out its viewport later still: the view's inside is the width.
     QWidget& dialog = *view.window();
     dialog.layout()->activate();
-    const int missing = needed - view.viewport()->width();
+    if (auto* splitter = qobject_cast<QSplitter*>(view.parentWidget())) {
+        splitter->refresh();
+    }
+    const int missing = needed - view.contentsRect().width();
     if (missing <= 0) {
         return;
     }

@@ -38,7 +38,7 @@ private:
 
 // Widens the file dialog's detail columns (name, size, type, date) to what a typical frame
 // shows in them, and the dialog around them by as much as that needs, within the screen.
-// Call once the dialog is laid out, before it is placed.
+// Call before the dialog is first shown, so that it is made at its size.
 void fitDetailColumns(QTreeView& view, const QScreen* screen);
 
 // The selected rows in the order they were selected: range by range as the selection holds

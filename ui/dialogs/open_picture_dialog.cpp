@@ -637,15 +637,14 @@ QSize OpenPictureWindow::largestPreview() const
     return screen_->availableGeometry().size() * screen_->devicePixelRatio();
 }
 
-void OpenPictureWindow::showEvent(QShowEvent* event)
+void OpenPictureWindow::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) {
-        return;
-    }
-    nameEdit_->setFocus();
-    if (!columnsFitted_) {
-        columnsFitted_ = true;
+    // Sized before the window exists: set any later (on the show event, say), the size can
+    // lose a race with the window manager, which then frames the window at the size it was
+    // first made at and places it by another.
+    if (visible && !sized_) {
+        sized_ = true;
+        ensurePolished();
         if (rememberedSize_.isValid()) {
             resize(rememberedSize_);
         } else {
@@ -656,6 +655,16 @@ void OpenPictureWindow::showEvent(QShowEvent* event)
             fitDetailColumns(*list_, screen_);
         }
     }
+    QDialog::setVisible(visible);
+}
+
+void OpenPictureWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    nameEdit_->setFocus();
     if (placement_ != nullptr) {
         placement_->place();
     }

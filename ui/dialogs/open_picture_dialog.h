@@ -81,6 +81,8 @@ public:
     void setFolderReader(FolderLister::Reader reader);
     void setPictureReader(PictureFileReader reader);
 
+    void setVisible(bool visible) override;
+
 public slots:
     void accept() override;
 
@@ -154,7 +156,7 @@ private:
     FramePlacement* placement_ = nullptr;
     QTimer noticeDelay_;  // "Loading…" only for folders that take a while
     ChosenFiles chosen_;
-    bool columnsFitted_ = false;
+    bool sized_ = false;  // the first show's size is set
     QSize rememberedSize_;
 };
 
