@@ -105,8 +105,8 @@ void measure(const Case& c)
     // Let the list paint its first rows, as the user would see them before pressing Ctrl+A.
     runUntil([&] { return timer.elapsed() > listMs + 300; });
 
-    // Typing a name in the name box, completions offered at each key: the longest a key held
-    // the window's thread.
+    // Typing a name in the name box, completions offered at each key: the longest a key, or
+    // the completions' coming, held the window's thread.
     QLineEdit* name = window.nameEdit();
     name->setFocus();
     qint64 typingMs = 0;
@@ -117,6 +117,8 @@ void measure(const Case& c)
         QApplication::processEvents();
         typingMs = std::max(typingMs, timer.elapsed());
     }
+    // The completions may come later, from another thread: the wait for them counts too.
+    typingMs = std::max(typingMs, runUntil([&] { return name->completer()->popup()->isVisible(); }));
     name->completer()->popup()->hide();
     name->clear();
 

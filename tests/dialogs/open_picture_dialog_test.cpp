@@ -1502,6 +1502,28 @@ private slots:
         QVERIFY(!dialog.execute(nullptr));
     }
 
+    void aHugeFolderOffersItsFirstThousandMatchesAndNarrowsAsTyped()
+    {
+        QTemporaryDir huge;
+        for (int i = 0; i < 1500; ++i) {
+            flimbrel::testing::writeBytes(huge.filePath(QString("f%1.bmp").arg(i, 4, 10, QChar('0'))), "");
+        }
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(huge.path()));
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QTest::keyClicks(nameBox(window), "f");
+            QStringList offered;
+            WAIT_VERIFY((offered = window.pathCompleter()->offered()).size() == 1000);
+            QCOMPARE(offered.front(), "f0000.bmp");
+            QCOMPARE(offered.back(), "f0999.bmp");
+            // Past the first thousand, a few more letters find the rest.
+            QTest::keyClicks(nameBox(window), "149");
+            WAIT_COMPARE(window.pathCompleter()->offered().size(), 10);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
     void homeIsCompletedAfterATilde()
     {
         QStringList expected;

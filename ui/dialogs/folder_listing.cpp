@@ -69,7 +69,9 @@ public:
         std::iota(order_.begin() + static_cast<std::ptrdiff_t>(sorted), order_.end(), sorted);
         const auto middle = order_.begin() + static_cast<std::ptrdiff_t>(sorted);
         std::sort(middle, order_.end(), before);
-        std::inplace_merge(order_.begin(), middle, order_.end(), before);
+        std::vector<std::size_t> merged(order_.size());
+        std::merge(order_.begin(), middle, middle, order_.end(), merged.begin(), before);
+        order_ = std::move(merged);
         return order_;
     }
 

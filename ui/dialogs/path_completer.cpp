@@ -17,6 +17,10 @@ namespace flimbrel {
 
 namespace {
 
+// Nobody reads further down a list of completions: a few more letters narrow it. Offering the
+// first of them only keeps each key's work on the window's thread small in any folder.
+constexpr std::size_t kMostOffered = 1000;
+
 bool isAscii(const QByteArray& bytes)
 {
     for (const char c : bytes) {
@@ -56,7 +60,7 @@ public:
         const bool ascii = isAscii(typed);
         // Hidden names only once a dot asks for them.
         const bool hidden = typed.startsWith('.');
-        for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (std::size_t i = 0; i < entries.size() && rows_.size() < kMostOffered; ++i) {
             const QByteArray& name = entries[i].name;
             if ((hidden || !name.startsWith('.')) && startsWith(name, typed, ascii, typedName)) {
                 rows_.push_back(static_cast<int>(i));
