@@ -10,6 +10,9 @@ namespace {
 
 // A size GDI's DIB calls take: both sides fit an int and the bytes a signed 32-bit count.
 constexpr std::int64_t kMostDibBytes = 0x7fffffff;
+// A display that tells no rate (a virtual one, a remote desktop) is taken for 60 Hz, as Qt
+// takes it on Linux: unpaced, a fast beat would convert and paint every frame it is given.
+constexpr std::chrono::nanoseconds kUntoldRefresh{1'000'000'000LL / 60};
 
 }  // namespace
 
@@ -67,7 +70,7 @@ std::chrono::nanoseconds WinEngineShell::refreshInterval() const
     if (monitor == refreshMonitor_)
         return refresh_;
     refreshMonitor_ = monitor;
-    refresh_ = {};
+    refresh_ = kUntoldRefresh;
     MONITORINFOEXW info{};
     info.cbSize = sizeof info;
     DEVMODEW mode{};
