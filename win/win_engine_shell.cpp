@@ -16,7 +16,8 @@ constexpr std::chrono::nanoseconds kUntoldRefresh{1'000'000'000LL / 60};
 
 }  // namespace
 
-WinEngineShell::WinEngineShell(HWND window, FrameDisplay& display, std::function<void(std::exception_ptr)> failure)
+WinEngineShell::WinEngineShell(HWND window, FrameDisplay& display,
+                               std::function<void(std::exception_ptr)> failure)
     : window_(window), display_(display), failure_(std::move(failure))
 {
     pipeline_ = std::make_unique<FramePipeline>(*this);
@@ -76,8 +77,8 @@ std::chrono::nanoseconds WinEngineShell::refreshInterval() const
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
     // 0 and 1 stand for the hardware's default rate, which the system does not tell.
-    if (GetMonitorInfoW(monitor, &info) && EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-        mode.dmDisplayFrequency > 1)
+    if (GetMonitorInfoW(monitor, &info) &&
+        EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
         refresh_ = std::chrono::nanoseconds(1'000'000'000LL / mode.dmDisplayFrequency);
     return refresh_;
 }

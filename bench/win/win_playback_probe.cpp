@@ -26,7 +26,10 @@ namespace {
 constexpr UINT kProbe = WM_APP + 40;
 using Clock = std::chrono::steady_clock;
 
-std::int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 std::vector<std::string> writeFrames(const std::filesystem::path& folder, int count)
 {
@@ -36,11 +39,12 @@ std::vector<std::string> writeFrames(const std::filesystem::path& folder, int co
     layout.width = 1920;
     layout.height = 1080;
     for (int index = 0; index < count; ++index) {
-        const std::vector<std::uint32_t> values(1920U * 1080U, 0x101010U * static_cast<std::uint32_t>(index % 16));
+        const std::vector<std::uint32_t> values(1920U * 1080U,
+                                                0x101010U * static_cast<std::uint32_t>(index % 16));
         const std::vector<std::uint8_t> bytes = flimbrel::bmp::writeBmp(layout, values);
         const auto path = folder / ("frame" + std::to_string(index) + ".bmp");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         paths.push_back(path.string());
     }
     return paths;
@@ -53,7 +57,8 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const int speed = argc > 2 ? std::atoi(argv[2]) : 2;
     const int frames = argc > 3 ? std::atoi(argv[3]) : 24;
-    const auto folder = std::filesystem::temp_directory_path() / ("flimbrel-probe-" + std::to_string(GetCurrentProcessId()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("flimbrel-probe-" + std::to_string(GetCurrentProcessId()));
     const std::vector<std::string> paths = writeFrames(folder, frames);
 
     TForm1 window;
@@ -126,10 +131,11 @@ int main(int argc, char** argv)
         std::printf("the display tells no refresh rate: pictures are not paced\n");
     std::sort(holds.begin(), holds.end());
     const auto over16 = holds.end() - std::upper_bound(holds.begin(), holds.end(), std::int64_t{16'000'000});
-    std::printf("window thread's longest hold: %.1f ms; 99th percentile %.1f ms; over 16 ms: %lld of %lld samples\n",
-                static_cast<double>(longestHoldNs) / 1e6,
-                holds.empty() ? 0.0 : static_cast<double>(holds[holds.size() * 99 / 100]) / 1e6,
-                static_cast<long long>(over16), static_cast<long long>(samples));
+    std::printf(
+        "window thread's longest hold: %.1f ms; 99th percentile %.1f ms; over 16 ms: %lld of %lld samples\n",
+        static_cast<double>(longestHoldNs) / 1e6,
+        holds.empty() ? 0.0 : static_cast<double>(holds[holds.size() * 99 / 100]) / 1e6,
+        static_cast<long long>(over16), static_cast<long long>(samples));
     SendMessageW(window.control(flimbrel::win::kStop), BM_CLICK, 0, 0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -20,7 +20,8 @@ constexpr std::uint32_t kGreen = 0x20b040;
 std::uint32_t faceRgb()
 {
     const COLORREF colour = GetSysColor(COLOR_BTNFACE);
-    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+           GetBValue(colour);
 }
 
 TEST(Commands, PlayOnAnEmptyListReportsTheProgressBarsRangeError)
@@ -38,7 +39,8 @@ TEST(Commands, PlayOnAnEmptyListReportsTheProgressBarsRangeError)
 TEST(Commands, AboutShowsTheCreditUnderTheTitleWithoutAnIconAndPlaybackGoesOn)
 {
     WindowFixture window;
-    window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue)});
+    window.form().loadSelection(
+        {window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue)});
     window.click(kPlay);
     SendMessageW(window.form().handle(), WM_COMMAND, MAKEWPARAM(kAbout, 0), 0);
     ASSERT_EQ(window.boxes().size(), 1U);
@@ -52,7 +54,8 @@ TEST(Commands, AboutShowsTheCreditUnderTheTitleWithoutAnIconAndPlaybackGoesOn)
 TEST(Commands, DueTicksShowEachFrameAtItsOwnSizeAtTheImagesCorner)
 {
     WindowFixture window;
-    window.form().loadSelection({window.writeFrame("A.bmp", 60, 40, kRed), window.writeFrame("B.bmp", 30, 20, kBlue)});
+    window.form().loadSelection(
+        {window.writeFrame("A.bmp", 60, 40, kRed), window.writeFrame("B.bmp", 30, 20, kBlue)});
     EXPECT_EQ(SendMessageW(window.control(kListBox2), LB_GETCOUNT, 0, 0), 2);
     window.click(kPlay);
     ASSERT_TRUE(window.form().sequencer().Playing());
@@ -85,7 +88,8 @@ TEST(Commands, DueTicksShowEachFrameAtItsOwnSizeAtTheImagesCorner)
 TEST(Commands, StopKeepsTheFrameAndEnablesDelete)
 {
     WindowFixture window;
-    window.form().loadSelection({window.writeFrame("A.bmp", 8, 8, kRed), window.writeFrame("B.bmp", 8, 8, kBlue),
+    window.form().loadSelection({window.writeFrame("A.bmp", 8, 8, kRed),
+                                 window.writeFrame("B.bmp", 8, 8, kBlue),
                                  window.writeFrame("C.bmp", 8, 8, kGreen)});
     window.click(kPlay);
     window.dueTick();
@@ -103,8 +107,9 @@ TEST(Commands, StopKeepsTheFrameAndEnablesDelete)
 TEST(Commands, DeleteSelectedRemovesTheSelectedNames)
 {
     WindowFixture window;
-    window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue),
-                                 window.writeFrame("C.bmp", 4, 4, kGreen), window.writeFrame("D.bmp", 4, 4, kRed)});
+    window.form().loadSelection(
+        {window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue),
+         window.writeFrame("C.bmp", 4, 4, kGreen), window.writeFrame("D.bmp", 4, 4, kRed)});
     const HWND names = window.control(kListBox2);
     SendMessageW(names, LB_SETSEL, TRUE, 1);
     SendMessageW(names, LB_SETSEL, TRUE, 3);
@@ -147,7 +152,8 @@ TEST(Commands, ShortcutsMatchOnlyTheirExactModifiersBeforeTheFocusedControl)
 {
     for (const Shortcut& shortcut : kShortcuts) {
         WindowFixture window;
-        window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue),
+        window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, kRed),
+                                     window.writeFrame("B.bmp", 4, 4, kBlue),
                                      window.writeFrame("C.bmp", 4, 4, kGreen)});
         window.click(kPlay);
         SendMessageW(window.control(kTrackBar1), TBM_SETPOS, TRUE, 5);
@@ -161,10 +167,13 @@ TEST(Commands, ShortcutsMatchOnlyTheirExactModifiersBeforeTheFocusedControl)
             continue;
         const bool reset = window.form().frames().count() == 0;
         EXPECT_EQ(reset, shortcut.effect == Effect::Reset) << shortcut.keys;
-        EXPECT_EQ(SendMessageW(window.control(kTrackBar1), TBM_GETPOS, 0, 0), reset ? 12 : 5) << shortcut.keys;
-        EXPECT_EQ(window.form().sequencer().Playing(), shortcut.effect != Effect::Reset && shortcut.effect != Effect::Stops)
+        EXPECT_EQ(SendMessageW(window.control(kTrackBar1), TBM_GETPOS, 0, 0), reset ? 12 : 5)
             << shortcut.keys;
-        EXPECT_EQ(window.form().sequencer().FrameIndex(), shortcut.effect == Effect::Plays ? 0 : 1) << shortcut.keys;
+        EXPECT_EQ(window.form().sequencer().Playing(),
+                  shortcut.effect != Effect::Reset && shortcut.effect != Effect::Stops)
+            << shortcut.keys;
+        EXPECT_EQ(window.form().sequencer().FrameIndex(), shortcut.effect == Effect::Plays ? 0 : 1)
+            << shortcut.keys;
         EXPECT_TRUE(window.boxes().empty()) << shortcut.keys;
     }
 }
@@ -172,7 +181,8 @@ TEST(Commands, ShortcutsMatchOnlyTheirExactModifiersBeforeTheFocusedControl)
 TEST(Commands, ResetProgramEmptiesTheListsAndPutsTheSpeedBackTo12)
 {
     WindowFixture window;
-    window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue)});
+    window.form().loadSelection(
+        {window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue)});
     SendMessageW(window.control(kRadioButton1), BM_SETCHECK, BST_CHECKED, 0);
     window.click(kPlay);
     SendMessageW(window.control(kTrackBar1), TBM_SETPOS, TRUE, 20);

@@ -15,7 +15,8 @@ TEST(Report, ABrokenFrameIsReportedWithAPeriodAndTheFrameBeforeStays)
 {
     WindowFixture window;
     window.form().loadSelection({window.writeFrame("A.bmp", 10, 10, 0x2060a0),
-                                 window.writeFrame("B.bmp", 12, 6, 0xa06020), window.writeFile("bad.bmp", "XXXXXXXXXXXXXXXXXXXXXXXX")});
+                                 window.writeFrame("B.bmp", 12, 6, 0xa06020),
+                                 window.writeFile("bad.bmp", "XXXXXXXXXXXXXXXXXXXXXXXX")});
     window.click(kPlay);
     window.dueTick();  // B
     window.dueTick();  // bad.bmp
@@ -38,7 +39,8 @@ TEST(Report, FailuresWhileTheUserCouldNotBeToldComeTogetherInOneReport)
     window.click(kPlay);
     window.dueTick();  // gone1: reported at once
     ASSERT_TRUE(window.runUntil([&] { return window.boxes().size() == 1; }));
-    EXPECT_EQ(window.boxes()[0].text, L"Cannot open file " + std::wstring(paths[1].begin(), paths[1].end()) + L".");
+    EXPECT_EQ(window.boxes()[0].text,
+              L"Cannot open file " + std::wstring(paths[1].begin(), paths[1].end()) + L".");
     // The user's second after the report: the next failures wait, gathered.
     for (int tick = 0; tick < 3; ++tick)
         window.dueTick();
@@ -49,10 +51,12 @@ TEST(Report, FailuresWhileTheUserCouldNotBeToldComeTogetherInOneReport)
     ASSERT_TRUE(window.runUntil([&] { return window.boxes().size() == 2; }));
     const std::wstring& text = window.boxes()[1].text;
     const std::wstring second(paths[2].begin(), paths[2].end());
-    EXPECT_EQ(text.rfind(L"Cannot open file " + second + L".\n\n2 more frames could not be shown.\n\n", 0), 0U)
+    EXPECT_EQ(text.rfind(L"Cannot open file " + second + L".\n\n2 more frames could not be shown.\n\n", 0),
+              0U)
         << std::string(text.begin(), text.end());
     for (std::size_t index = 3; index < paths.size(); ++index)
-        EXPECT_NE(text.find(std::wstring(paths[index].begin(), paths[index].end())), std::wstring::npos) << index;
+        EXPECT_NE(text.find(std::wstring(paths[index].begin(), paths[index].end())), std::wstring::npos)
+            << index;
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
                 wchar_t kind[16] = {};
                 GetClassNameW(child, kind, 16);
                 const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
-                if (lstrcmpiW(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && (style & WS_VISIBLE) != 0 &&
-                    SendMessageW(child, STM_GETICON, 0, 0) != 0)
+                if (lstrcmpiW(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
+                    (style & WS_VISIBLE) != 0 && SendMessageW(child, STM_GETICON, 0, 0) != 0)
                     *reinterpret_cast<bool*>(found) = true;
                 return TRUE;
             },
@@ -75,12 +75,14 @@ WindowFixture::~WindowFixture()
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string WindowFixture::writeFrame(const std::string& name, int width, int height, std::uint32_t colour) const
+std::string WindowFixture::writeFrame(const std::string& name, int width, int height,
+                                      std::uint32_t colour) const
 {
     bmp::BmpLayout layout;
     layout.width = width;
     layout.height = height;
-    const std::vector<std::uint32_t> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
+    const std::vector<std::uint32_t> values(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
     const std::vector<std::uint8_t> bytes = bmp::writeBmp(layout, values);
     return writeFile(name, std::string(bytes.begin(), bytes.end()));
 }
@@ -151,7 +153,8 @@ std::uint32_t WindowFixture::pixelAt(POINT client)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(form_->handle(), window);
-    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+           GetBValue(colour);
 }
 
 RECT WindowFixture::boundsOf(HWND control) const

@@ -11,23 +11,11 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "tests/support/hand_clock.h"
 #include "win/Unit1.h"
 #include "win/message_loop.h"
 
 namespace flimbrel::test {
-
-// Time that moves only when the test says so.
-class HandClock {
-public:
-    Clock clock()
-    {
-        return [this] { return now_; };
-    }
-    void advance(std::chrono::milliseconds by) { now_ += by; }
-
-private:
-    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
-};
 
 // A message box that came up: its caption and text, read and closed with OK as it opened.
 struct SeenBox {

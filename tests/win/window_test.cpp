@@ -20,10 +20,14 @@ struct Place {
 };
 
 const Place kPlaces[] = {
-    {kListBox1, "ListBox1", {16, 56, 265, 229}},     {kListBox2, "ListBox2", {16, 56, 265, 229}},
-    {kTrackBar1, "TrackBar1", {16, 272, 233, 317}},  {kProgressBar1, "ProgressBar1", {24, 352, 233, 377}},
-    {kPlay, "Button1", {80, 392, 155, 417}},         {kStop, "Button2", {160, 392, 235, 417}},
-    {kDeleteSelected, "Button3", {176, 240, 265, 265}}, {kRadioButton1, "RadioButton1", {24, 328, 121, 345}},
+    {kListBox1, "ListBox1", {16, 56, 265, 229}},
+    {kListBox2, "ListBox2", {16, 56, 265, 229}},
+    {kTrackBar1, "TrackBar1", {16, 272, 233, 317}},
+    {kProgressBar1, "ProgressBar1", {24, 352, 233, 377}},
+    {kPlay, "Button1", {80, 392, 155, 417}},
+    {kStop, "Button2", {160, 392, 235, 417}},
+    {kDeleteSelected, "Button3", {176, 240, 265, 265}},
+    {kRadioButton1, "RadioButton1", {24, 328, 121, 345}},
 };
 
 TEST(Window, ControlsStandWhereTheLayoutPutsThemAt96Dpi)
@@ -45,7 +49,8 @@ TEST(Window, ControlsStandWhereTheLayoutPutsThemAt96Dpi)
     EXPECT_EQ(outer.bottom - outer.top, 574);
     // Clicks in the list area reach the name list, which lies on top.
     POINT inList{100, 100};
-    EXPECT_EQ(ChildWindowFromPointEx(window.form().handle(), inList, CWP_SKIPINVISIBLE), window.control(kListBox2));
+    EXPECT_EQ(ChildWindowFromPointEx(window.form().handle(), inList, CWP_SKIPINVISIBLE),
+              window.control(kListBox2));
 }
 
 TEST(Window, StartsEmptyAtSpeed12WithDeleteEnabledAndLoopUnchecked)
