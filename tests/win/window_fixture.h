@@ -55,6 +55,12 @@ public:
     // A control's bounds in the window's client coordinates.
     RECT boundsOf(HWND control) const;
 
+    // Moves the beat's clock on: the beats that passed are owed to the next serving.
+    void advanceBeat(std::chrono::milliseconds by) { beatTime_ += by; }
+    // Message boxes from now on stay open until `when` holds (the modal loop running meanwhile),
+    // then are closed with OK; an empty `when` closes them as they open.
+    void closeBoxesWhen(std::function<bool()> when);
+
     // Message boxes seen so far.
     const std::vector<SeenBox>& boxes() const;
     void forgetBoxes();
