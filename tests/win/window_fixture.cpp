@@ -54,8 +54,7 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
         if (closeWhen) {
             closeAnyway = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             SetTimer(box, 1, USER_TIMER_MINIMUM, closeWhenDue);
-        }
-        else
+        } else
             PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
