@@ -16,7 +16,7 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev cla
                at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi weston qt6-wayland)
 package_packages=("${run_packages[@]}" dpkg-dev file lintian)
 root_packages=(mmdebstrap git)
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest xvfb xauth openbox)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -119,8 +119,18 @@ protected:
                   ("flimbrel-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
+        removal_.path = folder_;
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    // Removes the folder once the pipeline has gone: on Windows a file still open in a reader
+    // thread cannot be removed.
+    struct RemovedAtEnd {
+        std::filesystem::path path;
+        ~RemovedAtEnd()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
 
     // A 24-bit frame of one colour.
     std::string frame(const std::string& name, int width, int height, std::uint32_t colour)
@@ -145,6 +155,7 @@ protected:
         return shell.runUntil(pipeline, time, [&] { return pipeline.settled(); });
     }
 
+    RemovedAtEnd removal_;
     HandClock time;
     TestShell shell;
     FramePipeline pipeline{shell, time.clock()};
