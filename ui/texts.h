@@ -7,24 +7,8 @@
 
 namespace flimbrel::texts {
 
-// The application's title: the task-bar entry, and the caption of every report and the About box.
-inline constexpr const char* kTitle = "Flimbrel";
-
-// The class name the progress bar's range error names.
-inline constexpr const char* kProgressBarClass = "TProgressBar";
-// When the window's timer cannot be had, said the way the layout reader says it.
-inline constexpr const char* kNoTimer = "Not enough timers available";
-inline constexpr const char* kTimerReadError = "Error reading Timer1.OnTimer: ";
-
-// A report that gathers the failures met while the user could not be told: the first one's
-// text, then how many more frames failed; their list is behind the report's details.
-inline constexpr const char* kOneMoreFailed = "1 more frame could not be shown.";
-inline constexpr const char* kMoreFailed = "%1 more frames could not be shown.";  // count
-inline constexpr const char* kNotListed = "\u2026 and %1 more";                   // count
-
 // The open dialog and its preview.
 inline constexpr const char* kOpenTitle = "Open";
-inline constexpr const char* kBitmapFilter = "Tessark Bitmaps (*.bmp)";
 inline constexpr const char* kLookIn = "Look &in:";
 inline constexpr const char* kFileName = "File &name:";
 inline constexpr const char* kFilesOfType = "Files of type:";
@@ -50,8 +34,7 @@ inline constexpr const char* kNoPicture = "(None)";
 inline constexpr const char* kInvalidImage = "Invalid image";
 inline constexpr const char* kPreview = "Preview";  // the preview button's hint and window's caption
 
-// The About box.
-inline constexpr const char* kCreditText = "Flimbrel, by the Flimbrel developers, 2026";
+// The About box's button.
 inline constexpr const char* kOk = "OK";
 
 }  // namespace flimbrel::texts

@@ -26,12 +26,14 @@ timespec toTimespec(std::chrono::nanoseconds duration)
 
 BeatTimer::BeatTimer(std::chrono::microseconds period, std::function<void()> onTick,
                      std::function<bool()> ticksSeen, QObject* parent)
-    : QObject(parent), onTick_(std::move(onTick)), ticksSeen_(std::move(ticksSeen)), beat_(period, realNow())
+    : QObject(parent),
+      service_(period, std::move(onTick), std::move(ticksSeen),
+               [this](TimePoint first, std::chrono::nanoseconds every) { return arm(first, every); })
 {
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0)
         throw Exception(texts::kNoTimer);
-    if (!arm(ticksSeen_())) {
+    if (!service_.arm()) {
         ::close(fd_);
         throw Exception(texts::kNoTimer);
     }
@@ -45,51 +47,29 @@ BeatTimer::~BeatTimer()
     ::close(fd_);
 }
 
-bool BeatTimer::arm(bool ticksSeen)
+bool BeatTimer::arm(TimePoint first, std::chrono::nanoseconds every)
 {
     // Periodic from the next wake-up, so that a steady beat needs no system call to re-arm:
     // the kernel's schedule and the beat's stay the same whatever was served in between.
-    const std::int64_t every = ticksSeen ? 1 : Beat::kBatchBeats;
     itimerspec schedule{};
-    schedule.it_value = toTimespec(beat_.nextWake(ticksSeen).time_since_epoch());
-    schedule.it_interval = toTimespec(every * beat_.period());
-    armedForEveryBeat_ = ticksSeen;
+    schedule.it_value = toTimespec(first.time_since_epoch());
+    schedule.it_interval = toTimespec(every);
     return timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) == 0;
 }
 
-void BeatTimer::followTicksSeen()
-{
-    const bool seen = ticksSeen_();
-    // Re-arming an armed timerfd with a valid time cannot fail; if it ever did, the old
-    // schedule would simply stay.
-    if (seen != armedForEveryBeat_)
-        (void)arm(seen);
-}
+void BeatTimer::followTicksSeen() { service_.followTicksSeen(); }
 
-void BeatTimer::catchUp()
-{
-    // A tick step that runs an event loop of its own may wake the timer again meanwhile.
-    if (catchingUp_)
-        return;
-    catchingUp_ = true;
-    for (std::int64_t owed = beat_.takeOwed(realNow()); owed > 0; --owed)
-        onTick_();
-    catchingUp_ = false;
-}
+void BeatTimer::catchUp() { service_.catchUp(); }
 
-void BeatTimer::catchUpBeforeCommand()
-{
-    if (!armedForEveryBeat_)
-        catchUp();
-}
+void BeatTimer::catchUpBeforeCommand() { service_.catchUpBeforeCommand(); }
 
 void BeatTimer::serve()
 {
     std::uint64_t expirations = 0;
     if (::read(fd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations))
         return;
-    catchUp();
-    followTicksSeen();
+    service_.catchUp();
+    service_.followTicksSeen();
 }
 
 }  // namespace flimbrel

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/beat.h"
+#include "core/beat_service.h"
 
 class QSocketNotifier;
 
 namespace flimbrel {
 
-// Wakes the window's thread on the beat and runs the tick steps it owes (see Beat). The
+// Wakes the window's thread on the beat and runs the tick steps it owes (see BeatService). The
 // kernel keeps the time: a timerfd armed on absolute times of the monotonic clock, watched
 // by the event loop, so a late wake-up loses no beats. A plain 1 ms QTimer restarts its
 // interval from the moment it was served and loses every late wake-up.
@@ -39,19 +39,15 @@ public:
     // have started or stopped playback.
     void followTicksSeen();
 
-    std::int64_t beatsMissed() const { return beat_.missed(); }
+    std::int64_t beatsMissed() const { return service_.beatsMissed(); }
 
 private:
     void serve();
-    bool arm(bool ticksSeen);
+    bool arm(TimePoint first, std::chrono::nanoseconds every);
 
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
-    std::function<void()> onTick_;
-    std::function<bool()> ticksSeen_;
-    Beat beat_;
-    bool armedForEveryBeat_ = false;
-    bool catchingUp_ = false;
+    BeatService service_;
 };
 
 }  // namespace flimbrel

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/texts.h"
-#include "engine/frame_failure.h"
 #include "engine/report_scheduler.h"
+#include "engine/report_text.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
@@ -36,50 +36,6 @@ void cancelMouseCapture()
         else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isDown())
             button->setDown(false);
     }
-}
-
-// The message of the exception being handled and the frame it is about, or nothing for the
-// silent kind.
-std::optional<TickFailure> currentFailure()
-{
-    try {
-        throw;
-    } catch (const EAbort&) {
-        return std::nullopt;
-    } catch (const FrameFailure& error) {
-        return TickFailure{error.message(), error.frame()};
-    } catch (const Exception& error) {
-        return TickFailure{error.message(), {}};
-    } catch (...) {
-        // Not the program's own: its text was never written for the user.
-        return TickFailure{};
-    }
-}
-
-// One line of a gathered report's list: the failure's text, with the frame's path in front
-// when the text does not name it already.
-QString lineFor(const TickFailure& failure)
-{
-    QString text = QString::fromStdString(failure.text);
-    if (failure.frame.empty() || failure.text.find(failure.frame) != std::string::npos)
-        return text;
-    return QString::fromStdString(failure.frame) + QStringLiteral(": ") + text;
-}
-
-QString summaryOf(const GatheredFailures& failures)
-{
-    const std::size_t more = failures.more.size() + failures.notListed;
-    return more == 1 ? QString(texts::kOneMoreFailed) : QString(texts::kMoreFailed).arg(more);
-}
-
-QString listOf(const GatheredFailures& failures)
-{
-    QStringList lines;
-    for (const TickFailure& failure : failures.more)
-        lines << lineFor(failure);
-    if (failures.notListed > 0)
-        lines << QString(texts::kNotListed).arg(failures.notListed);
-    return lines.join(QLatin1Char('\n'));
 }
 
 // The widest a word may be: Qt's message box wraps its text to about this width, but cannot
@@ -126,13 +82,7 @@ QString fitToWidth(const QString& text, const QFontMetrics& metrics, int maxWidt
 
 }  // namespace
 
-QString ErrorReport::textFor(std::string_view message)
-{
-    QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        text += QLatin1Char('.');
-    return text;
-}
+QString ErrorReport::textFor(std::string_view message) { return QString::fromStdString(reportText(message)); }
 
 QMessageBox* ErrorReport::current() { return openReport.data(); }
 
@@ -175,7 +125,8 @@ void ErrorReport::tickEnded(ReportScheduler& pacing, bool failed) noexcept
         if (gathered->more.empty() && gathered->notListed == 0)
             show(first, {}, false);
         else
-            show(first + QStringLiteral("\n\n") + summaryOf(*gathered), listOf(*gathered), false);
+            show(first + QStringLiteral("\n\n") + QString::fromStdString(gatheredSummary(*gathered)),
+                 QString::fromStdString(gatheredList(*gathered)), false);
     } catch (...) {
         // Out of memory while reporting: nothing sensible is left to show.
     }
