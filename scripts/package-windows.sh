@@ -21,7 +21,8 @@ stage=$out/$name
 rm -rf "$out"
 mkdir -p "$stage"
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
-cp "$exe" "$stage/flimbrel.exe"
+# Without its debug information, which only a debugger beside the build would read.
+x86_64-w64-mingw32-strip --strip-debug -o "$stage/flimbrel.exe" "$exe"
 crlf LICENSE "$stage/LICENSE.txt"
 sed "s/@VERSION@/$version/g" packaging/windows/README.txt >"$out/README.txt"
 crlf "$out/README.txt" "$stage/README.txt"

@@ -13,6 +13,9 @@ function(flimbrel_windows_resources target)
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/flimbrel-48.png
     VERBATIM)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/flimbrel.rc.in ${out}/flimbrel.rc @ONLY)
-  set_source_files_properties(${out}/flimbrel.rc PROPERTIES OBJECT_DEPENDS ${icon})
+  # The target may live in another folder, which sees no custom command of this one.
+  add_custom_target(${target}_icon DEPENDS ${icon})
+  add_dependencies(${target} ${target}_icon)
+  set_source_files_properties(${out}/flimbrel.rc TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS ${icon})
   target_sources(${target} PRIVATE ${out}/flimbrel.rc)
 endfunction()
