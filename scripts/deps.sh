@@ -2,8 +2,9 @@
 # Installs the Debian packages that are missing for the given purpose: "run" or "test";
 # "package" builds and checks the .deb; "roots" is what the checks in fresh Debian roots need on
 # the machine that makes them; "windows" cross-builds the core and the decoder for 64-bit and
-# 32-bit Windows and runs their tests under Wine. Wine's 32-bit half is an i386 package: that
-# mode adds the i386 architecture to dpkg when it is not there yet.
+# 32-bit Windows, runs their tests under Wine, builds the Windows program and its packages and
+# drives them on an X server of their own. Wine's 32-bit half is an i386 package: that mode
+# adds the i386 architecture to dpkg when it is not there yet.
 # Every name is one that Debian 12 and 13 both carry. The format and tidy checks name their tools
 # by version, because their output differs between versions: LLVM 19 is in both releases, so the
 # format check gives the same answer on either. The sanitizer runtime follows the default clang
@@ -16,7 +17,8 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev cla
                dpkg-dev file lintian appstream man-db git mmdebstrap libfuse3-dev fuse3)
 package_packages=("${run_packages[@]}" dpkg-dev file lintian)
 root_packages=(mmdebstrap git)
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 googletest)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 googletest
+                  xvfb xauth openbox xdotool x11-utils imagemagick nsis icoutils)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -35,6 +35,19 @@ TEST(Commands, PlayOnAnEmptyListReportsTheProgressBarsRangeError)
     EXPECT_TRUE(IsWindowEnabled(window.control(kDeleteSelected)));
 }
 
+TEST(Commands, AboutShowsTheCreditUnderTheTitleWithoutAnIconAndPlaybackGoesOn)
+{
+    WindowFixture window;
+    window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue)});
+    window.click(kPlay);
+    SendMessageW(window.form().handle(), WM_COMMAND, MAKEWPARAM(kAbout, 0), 0);
+    ASSERT_EQ(window.boxes().size(), 1U);
+    EXPECT_EQ(window.boxes()[0].caption, L"Flimbrel");
+    EXPECT_EQ(window.boxes()[0].text, L"Flimbrel, by the Flimbrel developers, 2026");
+    EXPECT_FALSE(window.boxes()[0].stopIcon);
+    EXPECT_TRUE(window.form().sequencer().Playing());
+}
+
 // Frames of their own sizes at (296, 0): B, then A, as the due ticks after Play show them.
 TEST(Commands, DueTicksShowEachFrameAtItsOwnSizeAtTheImagesCorner)
 {

@@ -66,6 +66,11 @@ shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Flimbrel.ln
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Flimbrel'
 # reg.exe of the 64-bit side, where the 64-bit installer writes.
 key_present() { wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
+if [ -f "$installed/uninstall.exe" ]; then
+  echo "removing the installation an earlier run left"
+  wine "C:\\Program Files\\Flimbrel\\uninstall.exe" /S
+  wineserver -w
+fi
 [ -e "$installed" ] && fail "an earlier installation is in the way: $installed"
 
 wine "$setup" /S || fail "the installer failed with status $?"

@@ -23,12 +23,23 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
         wchar_t caption[256] = {};
         GetWindowTextW(box, caption, 256);
         std::wstring text(4096, L'\0');
-        // The message box's text control is 0xFFFF; its icon is 0x0014 on Windows, 0x0440 on Wine.
+        // The message box's text control is 0xFFFF; its icon, when it has one, a static of the
+        // icon kind that is to be shown (the box itself shows only after activation).
         text.resize(static_cast<std::size_t>(GetDlgItemTextW(box, 0xFFFF, text.data(), 4096)));
-        HWND icon = GetDlgItem(box, 0x0014);
-        if (!icon)
-            icon = GetDlgItem(box, 0x0440);
-        seenBoxes.push_back({caption, text, icon != nullptr && IsWindowVisible(icon)});
+        bool icon = false;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM found) {
+                wchar_t kind[16] = {};
+                GetClassNameW(child, kind, 16);
+                const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+                if (lstrcmpiW(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && (style & WS_VISIBLE) != 0 &&
+                    SendMessageW(child, STM_GETICON, 0, 0) != 0)
+                    *reinterpret_cast<bool*>(found) = true;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&icon));
+        seenBoxes.push_back({caption, text, icon});
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
