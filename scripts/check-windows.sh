@@ -125,7 +125,8 @@ timed "window tests"
 # box, driven with xdotool on Xvfb with openbox.
 scripts/package-windows.sh "$build/flimbrel/win/flimbrel.exe" | tail -n 1
 timed "packages made"
-"${lock[@]}" tests/win/program_smoke_test.sh "$build/flimbrel" "$build"/package/flimbrel-*-setup.exe "$build/smoke" \
+"${lock[@]}" tests/win/program_smoke_test.sh "$build/flimbrel" "$build"/package/flimbrel-*-setup.exe \
+  "$build"/package/flimbrel-*-windows-x64.zip "$build/smoke" \
   >"$build/smoke.log" 2>&1 || { wineserver -w; failed "smoke test" "$build/smoke.log"; }
 wineserver -w
 grep -vE 'Read access denied|^$' "$build/smoke.log"

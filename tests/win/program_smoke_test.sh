@@ -2,27 +2,29 @@
 # The real Windows program under Wine, on a private X server with openbox, driven with xdotool
 # as a person would. First the installer: run silently, the program and its Start-menu entry
 # in place, started from that entry and closed; the uninstaller run silently and everything it
-# put there gone. Then the README's first steps on the demo frames with the built flimbrel.exe
+# put there gone. Then the zip: its three files, the exe with its icon and version information.
+# Then the README's first steps on the demo frames with the flimbrel.exe unpacked from the zip
 # (Ctrl+Z, choose the frames, Play, the picture changes on the screen, Stop), the preview pane's
 # texts for a good and a broken file, the broken frame's report, the About box, and Esc ends
 # the program with status 0. Controls' texts are read with flimbrel-window-probe.exe (the
 # window system hands them to any process); pictures are read back from the screen.
-# usage: program_smoke_test.sh BUILD SETUP WORK
+# usage: program_smoke_test.sh BUILD SETUP ZIP WORK
 #   BUILD: the 64-bit cross build (win/flimbrel.exe, demo/, tests/win/flimbrel-window-probe.exe)
-#   SETUP: the installer; WORK: a folder for the screenshots and the broken frame
+#   SETUP, ZIP: the packages; WORK: a folder for the screenshots, the zip's files and the broken frame
 # WINEPREFIX names the Wine prefix to use; it is left as it was found, less the installation.
 set -euo pipefail
 : "${WINEPREFIX:?names the Wine prefix to install into}"
 build=$(realpath "$1")
 setup=$(realpath "$2")
-mkdir -p "$3"
-work=$(realpath "$3")
+zip=$(realpath "$3")
+mkdir -p "$4"
+work=$(realpath "$4")
 source "$(dirname "$0")/../../scripts/x_windows.sh"
-in_private_x_server 300 "$0" "$build" "$setup" "$work"
+in_private_x_server 300 "$0" "$build" "$setup" "$zip" "$work"
 
 shots=$work/shots
-rm -rf "$shots" "$work/frames"
-mkdir -p "$shots" "$work/frames"
+rm -rf "$shots" "$work/frames" "$work/unzipped"
+mkdir -p "$shots" "$work/frames" "$work/unzipped"
 failure_shot=$shots/failure.png
 pid=
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
@@ -101,11 +103,29 @@ key_present && fail "the uninstaller left the uninstall key"
 # Windows removes at the next restart and Wine, having no restart, never does: not ours.
 echo "uninstalled: the folder, the Start-menu entry and the uninstall key are gone"
 
+# --- The zip --------------------------------------------------------------------------------
+(cd "$work/unzipped" && cmake -E tar xf "$zip")
+folder=$(basename "$zip" -windows-x64.zip)
+listed=$(cd "$work/unzipped" && find . -type f | sort | tr '\n' ' ')
+[ "$listed" = "./$folder/LICENSE.txt ./$folder/README.txt ./$folder/flimbrel.exe " ] ||
+  fail "the zip holds $listed"
+unzipped=$work/unzipped/$folder
+cmp -s "$build/win/flimbrel.exe" "$unzipped/flimbrel.exe" && fail "the zip's program still carries its debug information"
+for text in LICENSE.txt README.txt; do
+  [ "$(grep -c $'\r$' "$unzipped/$text")" -eq "$(wc -l <"$unzipped/$text")" ] || fail "$text has lines without CRLF"
+done
+grep -q '^MIT License' "$unzipped/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+grep -q "^Flimbrel ${folder#flimbrel-} for Windows" "$unzipped/README.txt" || fail "README.txt names no version"
+resources=$(wrestool -l "$unzipped/flimbrel.exe")
+grep -q 'type=group_icon' <<<"$resources" || fail "the exe carries no icon"
+grep -q 'type=version' <<<"$resources" || fail "the exe carries no version information"
+echo "zip: $folder/ with flimbrel.exe (its icon and version information), LICENSE.txt and README.txt in CRLF"
+
 # --- The first steps ------------------------------------------------------------------------
 # The dialog first opens in the process's current directory: the program starts from the
 # demo folder, as a person would start it from there.
 cd "$build/demo"
-wine "$build/win/flimbrel.exe" &
+wine "$unzipped/flimbrel.exe" &
 pid=$!
 main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
 look_for start 'control Button "Play"' || fail "the window shows no Play button"
