@@ -38,7 +38,15 @@ timed packages
 # tests. The build runs a program under it too (the demo frames' writer).
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset DISPLAY WAYLAND_DISPLAY
-[ -f "$WINEPREFIX/system.reg" ] || "${lock[@]}" wineboot --init >/dev/null 2>&1
+# A prefix made by another Wine, or before Wine's 32-bit half was installed, cannot load its
+# own DLLs: it is made again whenever the Wine packages differ from those that made it.
+wine_packages=$(dpkg-query -W -f='${binary:Package} ${Version}\n' wine64 wine32:i386 2>/dev/null || true)
+if [ ! -f "$WINEPREFIX/system.reg" ] || [ "$(cat "$WINEPREFIX/made-by" 2>/dev/null)" != "$wine_packages" ]; then
+  rm -rf "$WINEPREFIX"
+  "${lock[@]}" wineboot --init >/dev/null 2>&1
+  wineserver -w
+  echo "$wine_packages" >"$WINEPREFIX/made-by"
+fi
 timed "Wine prefix"
 
 # GoogleTest from Debian's sources, built by the cross compiler once for the build folder `dir`,
@@ -71,13 +79,9 @@ cross_build "$build32" cmake/mingw-w64-i686.cmake "${tests[@]}"
 timed "32-bit build"
 
 # The 64-bit prefix runs 32-bit programs too, where Wine has its 32-bit half (Debian's
-# wine32:i386); a prefix made before that half was installed is brought up to date once.
-runs32() { wine "$build32/flimbrel/tests/core/core_tests.exe" --gtest_list_tests 2>/dev/null | grep -q '^Beat\.'; }
+# wine32:i386).
 wine32=yes
-if ! runs32; then
-  "${lock[@]}" wineboot --update >/dev/null 2>&1 || true
-  runs32 || wine32=no
-fi
+wine "$build32/flimbrel/tests/core/core_tests.exe" --gtest_list_tests 2>/dev/null | grep -q '^Beat\.' || wine32=no
 wineserver -w
 
 # Prints the log's tail and fails the check: failed WHAT LOG.
