@@ -128,9 +128,10 @@ class FramePipelineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_.path = std::filesystem::temp_directory_path() /
-                  ("flimbrel-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_.path =
+            std::filesystem::temp_directory_path() /
+            ("flimbrel-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_.path);
     }
 

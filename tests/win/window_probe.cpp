@@ -1,8 +1,9 @@
 // flimbrel-window-probe: what the desktop's windows show, as text, for the scripts that drive
 // the real program under Wine (tests/win/program_smoke_test.sh). For every visible top-level
 // window: its title and its client area on the screen, then each visible control's class, text,
-// enabled state and place on the screen, and a list box's rows. A script reads what a person reads on the screen:
-// a message box's text, the preview pane's labels, how many names the list holds.
+// enabled state and place on the screen, and a list box's rows. A script reads what a person
+// reads on the screen: a message box's text, the preview pane's labels, how many names the list
+// holds.
 #include <windows.h>
 
 #include <cstdio>
@@ -67,8 +68,8 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     RECT place{};
     GetWindowRect(control, &place);
     std::printf("  control %s \"%s\" %s at %ld %ld %ld %ld\n", kind.c_str(), textOf(control).c_str(),
-                IsWindowEnabled(control) ? "enabled" : "disabled", place.left, place.top, place.right - place.left,
-                place.bottom - place.top);
+                IsWindowEnabled(control) ? "enabled" : "disabled", place.left, place.top,
+                place.right - place.left, place.bottom - place.top);
     if (kind == "ListBox")
         printRows(control);
     return TRUE;
