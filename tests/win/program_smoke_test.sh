@@ -129,9 +129,11 @@ wine "$unzipped/flimbrel.exe" &
 pid=$!
 main=$(wait_for_window '^Flimbrel$') || fail "no window titled Flimbrel"
 look_for start 'control Button "Play"' || fail "the window shows no Play button"
-read -r _ _ client_x client_y _ _ <<<"$(grep -m1 '^window "Flimbrel" client' "$shots/start.txt" | tr -d '"' | sed 's/^window //')"
-# The demo frames are 320 x 240, shown at (296, 0) of the client area.
-frame_area="320x240+$((client_x + 296))+$client_y"
+# The frame's place (at (296, 0) of the client area, scaled by the screen's DPI); the demo
+# frames are 320 x 240.
+read -r frame_x frame_y _ <<<"$(place_of start FlimbrelFrame "")"
+[ -n "$frame_y" ] || fail "no frame area on the screen ($shots/start.txt)"
+frame_area="320x240+$frame_x+$frame_y"
 snap() { import -window root -crop "$frame_area" +repage "$shots/$1.png"; }
 same() { [ "$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)" = 0 ]; }
 snap before
@@ -145,7 +147,7 @@ click_in dialog SysListView32 "" 40 10
 look_for good-preview 'control Static " \(320x240\)"' || fail "the pane did not show the first frame's size"
 grep -q 'control Button "Preview" enabled' "$shots/good-preview.txt" || fail "Preview is not enabled for a good frame"
 xdotool key shift+End
-sleep 0.3
+look_for selected 'control Edit ".*frame24\.bmp' || fail "Shift+End did not select through the last frame"
 xdotool key Return
 wait_until_closed '^Open$' || fail "Open did not close the dialog"
 # Both lists, the paths beneath and the names on top, hold the 24 frames. The name list draws
