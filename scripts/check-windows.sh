@@ -2,7 +2,7 @@
 # Flimbrel for Windows, built here and tested under Wine. The core, the decoder and the playback
 # engine are built for 64-bit and 32-bit Windows and their tests run headless under Wine. The
 # native Windows program (flimbrel.exe, win/) is built 64-bit, and its window's tests
-# (win_shell_tests) run on an X server of their own (Xvfb). Last, the zip and the installer are
+# (win_shell_tests) and its open dialog's (win_dialog_tests) run on X servers of their own (Xvfb). Last, the zip and the installer are
 # made from that exe (scripts/package-windows.sh), and the real program is driven as a person
 # would under Wine on Xvfb with openbox (tests/win/program_smoke_test.sh): installed,
 # started, the first steps, uninstalled. Installs what it misses from Debian (scripts/deps.sh
@@ -71,7 +71,8 @@ cross_build() {
 
 # 64 bits: the layers' tests, the native program with its window's tests, and what its smoke
 # test needs (the demo frames, written by the cross-built tool under Wine, and the window probe).
-cross_build "$build" cmake/mingw-w64-x86_64.cmake "${tests[@]}" flimbrel win_shell_tests demo flimbrel-window-probe
+cross_build "$build" cmake/mingw-w64-x86_64.cmake "${tests[@]}" flimbrel win_shell_tests win_dialog_tests demo \
+  flimbrel-window-probe
 timed "64-bit build"
 # 32 bits: size_t and pointers are narrower than file offsets, and a process has at most 4 GiB
 # of addresses.
@@ -121,6 +122,16 @@ fi
 wineserver -w
 grep -E 'Test +#[0-9]+: win_shell_tests' "$build/tests.log"
 timed "window tests"
+
+# The Windows open dialog (win/dialogs/): its plain parts, and the real system dialog driven
+# under Wine, which needs a display: a virtual X server of its own for this run (xvfb-run -a
+# picks a free one). Its tests that make windows skip by name where there is none.
+"${lock[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$build/flimbrel" -R '^win_dialog_tests$' -V >"$build/dialog-tests.log" 2>&1 ||
+  { wineserver -w; failed "the open dialog's tests" "$build/dialog-tests.log"; }
+wineserver -w
+grep -E 'Test +#[0-9]+: |^[0-9]+: \[ +(PASSED|SKIPPED) +\]' "$build/dialog-tests.log" | grep -v ' ms)$'
+timed "dialog tests"
 
 # --- The packages and the real program under Wine ---------------------------------------------
 # The zip and the installer made from the exe just built; then the installer run silently, the

@@ -25,20 +25,29 @@ const AnswerCase kAnswers[] = {
     {"several: the folder and a backslash before each name",
      L"C:\\frames\0b.bmp\0a.bmp\0c.bmp\0\0"s,
      {L"C:\\frames\\b.bmp", L"C:\\frames\\a.bmp", L"C:\\frames\\c.bmp"}},
-    {"several in a root: the folder's own backslash is not doubled", L"C:\\\0a.bmp\0b.bmp\0\0"s,
+    {"several in a root: the folder's own backslash is not doubled",
+     L"C:\\\0a.bmp\0b.bmp\0\0"s,
      {L"C:\\a.bmp", L"C:\\b.bmp"}},
-    {"several on a share", L"\\\\server\\share\0a.bmp\0b.bmp\0\0"s,
+    {"several on a share",
+     L"\\\\server\\share\0a.bmp\0b.bmp\0\0"s,
      {L"\\\\server\\share\\a.bmp", L"\\\\server\\share\\b.bmp"}},
     {"an absolute name among them stands for itself",
      L"C:\\frames\0a.bmp\0D:\\other\\x.bmp\0\\\\server\\s\\y.bmp\0\\root.bmp\0b.bmp\0\0"s,
-     {L"C:\\frames\\a.bmp", L"D:\\other\\x.bmp", L"\\\\server\\s\\y.bmp", L"\\root.bmp", L"C:\\frames\\b.bmp"}},
-    {"a drive-relative name is not absolute", L"C:\\frames\0a.bmp\0D:x.bmp\0\0"s,
+     {L"C:\\frames\\a.bmp", L"D:\\other\\x.bmp", L"\\\\server\\s\\y.bmp", L"\\root.bmp",
+      L"C:\\frames\\b.bmp"}},
+    {"a drive-relative name is not absolute",
+     L"C:\\frames\0a.bmp\0D:x.bmp\0\0"s,
      {L"C:\\frames\\a.bmp", L"C:\\frames\\D:x.bmp"}},
-    {"the same name twice is kept twice, in order", L"C:\\f\0a.bmp\0a.bmp\0\0"s, {L"C:\\f\\a.bmp", L"C:\\f\\a.bmp"}},
-    {"names outside any ANSI code page", L"C:\\\u65e5\u672c\0\u0436\u0443\u043a.bmp\0\U0001F600.bmp\0\0"s,
+    {"the same name twice is kept twice, in order",
+     L"C:\\f\0a.bmp\0a.bmp\0\0"s,
+     {L"C:\\f\\a.bmp", L"C:\\f\\a.bmp"}},
+    {"names outside any ANSI code page",
+     L"C:\\\u65e5\u672c\0\u0436\u0443\u043a.bmp\0\U0001F600.bmp\0\0"s,
      {L"C:\\\u65e5\u672c\\\u0436\u0443\u043a.bmp", L"C:\\\u65e5\u672c\\\U0001F600.bmp"}},
     {"nothing", L"\0\0"s, {}},
-    {"a buffer that lost its last NUL gives what it holds", L"C:\\f\0a.bmp\0b.bmp"s, {L"C:\\f\\a.bmp", L"C:\\f\\b.bmp"}},
+    {"a buffer that lost its last NUL gives what it holds",
+     L"C:\\f\0a.bmp\0b.bmp"s,
+     {L"C:\\f\\a.bmp", L"C:\\f\\b.bmp"}},
 };
 
 TEST(ChosenPaths, AnswerBecomesFullPathsInTheDialogsOrder)
@@ -93,6 +102,25 @@ TEST(ChosenPaths, NameBoxTextGivesTheNames)
 {
     for (const SpecCase& row : kSpecs) {
         EXPECT_EQ(namesInSpec(row.spec), row.names) << row.what;
+    }
+}
+
+TEST(ChosenPaths, FileUnderTheCursorIsFoundAmongTheNames)
+{
+    const std::vector<std::wstring> names = {L"a.bmp", L"b.bmp", L"b", L"c.d.bmp"};
+    const struct {
+        const char* what;
+        std::wstring shown;
+        std::size_t index;
+    } rows[] = {
+        {"shown as named", L"b.bmp", 1},
+        {"a name without extension is itself, before any stem", L"b", 2},
+        {"extensions hidden: the stem before the last dot", L"c.d", 3},
+        {"nothing focused: the first", L"", 0},
+        {"a label that matches nothing: the first", L"zzz", 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(nameShownAs(names, row.shown), row.index) << row.what;
     }
 }
 

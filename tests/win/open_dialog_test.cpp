@@ -69,7 +69,8 @@ struct OpenDialog {
     void pressPreview() const { click(page, IDC_PREVIEW_BUTTON); }
     static void click(HWND parent, int id)
     {
-        ::PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(parent, id)));
+        ::PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(parent, id)));
     }
 };
 
@@ -106,13 +107,15 @@ bool selectInList(const OpenDialog& open, const std::vector<std::wstring>& names
     chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
     if (names.empty()) {
         chosen.state = LVIS_SELECTED;
-        return ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&chosen)) != 0;
+        return ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(&chosen)) != 0;
     }
     for (const std::wstring& name : names) {
         LVFINDINFOW find = {};
         find.flags = LVFI_PARTIAL | LVFI_STRING;
         find.psz = name.c_str();
-        const LRESULT item = ::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
+        const LRESULT item =
+            ::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
         if (item < 0) {
             return false;
         }
@@ -162,9 +165,9 @@ private:
         } else if (++self->polls_ > kMostPolls) {
             self->stuck_ = self->steps_[self->next_].what;
             if (open) {
-                self->seen_ = "folder \"" + narrowed(open->folder()) + "\", label \"" + narrowed(open->label()) +
-                              "\", caption \"" + narrowed(open->caption()) + "\", Preview " +
-                              (open->previewEnabled() ? "enabled" : "disabled");
+                self->seen_ = "folder \"" + narrowed(open->folder()) + "\", label \"" +
+                              narrowed(open->label()) + "\", caption \"" + narrowed(open->caption()) +
+                              "\", Preview " + (open->previewEnabled() ? "enabled" : "disabled");
                 open->press(IDCANCEL);
             }
         }
@@ -183,7 +186,8 @@ class OpenDialogTest : public bmp::test::TempFolderTest {
 protected:
     void SetUp() override
     {
-        const HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        const HWND probe =
+            ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         if (probe == nullptr) {
             GTEST_SKIP() << "Wine has no display to make windows on here (no X server): "
                             "scripts/check-windows.sh runs these tests on a virtual one";
@@ -210,7 +214,8 @@ protected:
         bmp::BmpLayout layout;
         layout.width = width;
         layout.height = height;
-        return bmp::writeBmp(layout, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x2080c0));
+        return bmp::writeBmp(layout,
+                             std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x2080c0));
     }
     std::string inFolder(const std::wstring& name) const { return narrowed(wideFolder_ + L"\\" + name); }
     static std::wstring currentDirectory()
@@ -220,12 +225,13 @@ protected:
         return folder;
     }
 
-    std::optional<std::vector<std::string>> run(OpenPictureDialog& dialog, std::vector<DialogDriver::Step> steps)
+    std::optional<std::vector<std::string>> run(OpenPictureDialog& dialog,
+                                                std::vector<DialogDriver::Step> steps)
     {
         DialogDriver driver(std::move(steps));
         std::optional<std::vector<std::string>> chosen = dialog.execute(nullptr);
-        EXPECT_EQ(driver.stuckAt(), nullptr) << "the dialog never got to: " << driver.stuckAt() << "; it showed "
-                                       << driver.seen();
+        EXPECT_EQ(driver.stuckAt(), nullptr)
+            << "the dialog never got to: " << driver.stuckAt() << "; it showed " << driver.seen();
         EXPECT_TRUE(driver.finished());
         return chosen;
     }
@@ -240,18 +246,22 @@ TEST_F(OpenDialogTest, TypedNamesComeBackAsFullPathsAndTheFolderBecomesCurrent)
     write("b.bmp", bitmap(2, 2));
     const std::wstring elsewhere = widened(bmp::test::toUtf8(std::filesystem::temp_directory_path()));
     OpenPictureDialog dialog;
-    const auto chosen = run(dialog, {
-        {"open in the current directory", [&](const OpenDialog& open) { return open.folder() == wideFolder_; }},
-        {"type names, one that does not exist and has no extension",
-         [&](const OpenDialog& open) {
-             ::SetCurrentDirectoryW(elsewhere.c_str());  // the dialog itself must make the folder current
-             ::SetWindowTextW(open.nameBox(), L"\"b.bmp\" \"ghost\" \"a.bmp\"");
-             open.press(IDOK);
-             return true;
-         }},
-    });
+    const auto chosen =
+        run(dialog, {
+                        {"open in the current directory",
+                         [&](const OpenDialog& open) { return open.folder() == wideFolder_; }},
+                        {"type names, one that does not exist and has no extension",
+                         [&](const OpenDialog& open) {
+                             ::SetCurrentDirectoryW(
+                                 elsewhere.c_str());  // the dialog itself must make the folder current
+                             ::SetWindowTextW(open.nameBox(), L"\"b.bmp\" \"ghost\" \"a.bmp\"");
+                             open.press(IDOK);
+                             return true;
+                         }},
+                    });
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(*chosen, (std::vector<std::string>{inFolder(L"b.bmp"), inFolder(L"ghost"), inFolder(L"a.bmp")}));
+    EXPECT_EQ(*chosen,
+              (std::vector<std::string>{inFolder(L"b.bmp"), inFolder(L"ghost"), inFolder(L"a.bmp")}));
     EXPECT_EQ(currentDirectory(), wideFolder_);
 }
 
@@ -261,16 +271,49 @@ TEST_F(OpenDialogTest, PlacedAThirdOfTheWayDownTheActiveMonitor)
     const RECT area = workAreaOf(::GetActiveWindow());
     RECT placed = {};
     run(dialog, {
-        {"the dialog is up and placed",
-         [&](const OpenDialog& open) {
-             ::GetWindowRect(open.dialog, &placed);
-             open.press(IDCANCEL);
-             return true;
-         }},
-    });
-    const POINT expected = thirdOfTheWayDown(SIZE{placed.right - placed.left, placed.bottom - placed.top}, area);
+                    {"the dialog is up and placed",
+                     [&](const OpenDialog& open) {
+                         ::GetWindowRect(open.dialog, &placed);
+                         open.press(IDCANCEL);
+                         return true;
+                     }},
+                });
+    const POINT expected =
+        thirdOfTheWayDown(SIZE{placed.right - placed.left, placed.bottom - placed.top}, area);
     EXPECT_EQ(placed.left, expected.x);
     EXPECT_EQ(placed.top, expected.y);
+}
+
+TEST_F(OpenDialogTest, PaneKeepsToTheRightEdgeWhenTheDialogIsResized)
+{
+    OpenPictureDialog dialog;
+    RECT page = {}, picture = {}, label = {};
+    run(dialog, {
+                    {"make the dialog wider and taller",
+                     [](const OpenDialog& open) {
+                         RECT frame;
+                         ::GetWindowRect(open.dialog, &frame);
+                         ::SetWindowPos(open.dialog, nullptr, 0, 0, frame.right - frame.left + 200,
+                                        frame.bottom - frame.top + 150, SWP_NOMOVE | SWP_NOZORDER);
+                         return true;
+                     }},
+                    {"read the pane's place",
+                     [&](const OpenDialog& open) {
+                         ::GetClientRect(open.page, &page);
+                         ::GetWindowRect(open.pane(IDC_PICTURE), &picture);
+                         ::GetWindowRect(open.pane(IDC_PICTURE_LABEL), &label);
+                         ::MapWindowPoints(nullptr, open.page, reinterpret_cast<POINT*>(&picture), 2);
+                         ::MapWindowPoints(nullptr, open.page, reinterpret_cast<POINT*>(&label), 2);
+                         open.press(IDCANCEL);
+                         return true;
+                     }},
+                });
+    const LONG margin = page.right - picture.right;
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 20) << "the picture keeps to the right edge";
+    EXPECT_GT(picture.bottom - picture.top, (page.bottom - page.top) / 2) << "and takes the height";
+    EXPECT_EQ(label.left, picture.left);
+    EXPECT_LT(label.bottom, picture.top) << "the label stands above the picture";
 }
 
 TEST_F(OpenDialogTest, NextOpeningStartsAtTheFirstFileChosenLastTimeAndCancelGivesNothing)
@@ -281,23 +324,29 @@ TEST_F(OpenDialogTest, NextOpeningStartsAtTheFirstFileChosenLastTimeAndCancelGiv
     const std::wstring frames = wideFolder_ + L"\\frames";
     OpenPictureDialog dialog;
     ASSERT_TRUE(run(dialog, {
-        {"choose two files",
-         [&](const OpenDialog& open) {
-             ::SetWindowTextW(open.nameBox(), (L"\"" + frames + L"\\first.bmp\" \"second.bmp\"").c_str());
-             open.press(IDOK);
-             return true;
-         }},
-    }));
+                                {"choose two files",
+                                 [&](const OpenDialog& open) {
+                                     ::SetWindowTextW(
+                                         open.nameBox(),
+                                         (L"\"" + frames + L"\\first.bmp\" \"second.bmp\"").c_str());
+                                     open.press(IDOK);
+                                     return true;
+                                 }},
+                            }));
     ::SetCurrentDirectoryW(wideFolder_.c_str());
     std::wstring name;
     const auto cancelled = run(dialog, {
-        {"open in the first file's folder, its name filled in",
-         [&](const OpenDialog& open) {
-             name = textOf(open.nameBox());
-             return open.folder() == frames;
-         }},
-        {"cancel", [](const OpenDialog& open) { open.press(IDCANCEL); return true; }},
-    });
+                                           {"open in the first file's folder, its name filled in",
+                                            [&](const OpenDialog& open) {
+                                                name = textOf(open.nameBox());
+                                                return open.folder() == frames;
+                                            }},
+                                           {"cancel",
+                                            [](const OpenDialog& open) {
+                                                open.press(IDCANCEL);
+                                                return true;
+                                            }},
+                                       });
     EXPECT_FALSE(cancelled.has_value());
     EXPECT_NE(name.find(L"first.bmp"), std::wstring::npos) << narrowed(name);
 }
@@ -312,40 +361,62 @@ TEST_F(OpenDialogTest, PreviewPaneFollowsTheSelection)
     write("huge.bmp", huge);
     OpenPictureDialog dialog;
     bool previewOpened = false;
-    run(dialog, {
-        {"nothing selected: an empty pane",
-         [](const OpenDialog& open) {
-             return open.label() == L"Picture:" && open.caption() == L"(None)" && !open.previewEnabled();
-         }},
-        {"select a good picture", [](const OpenDialog& open) { return selectInList(open, {L"good"}); }},
-        {"its size, its picture, the Preview button",
-         [](const OpenDialog& open) {
-             return open.label() == L" (5x3)" && open.caption().empty() && open.previewEnabled();
-         }},
-        {"press Preview", [](const OpenDialog& open) { open.pressPreview(); return true; }},
-        {"a Preview window, which Esc closes",
-         [&](const OpenDialog&) {
-             const HWND preview = ::FindWindowW(L"FlimbrelPreviewWindow", L"Preview");
-             if (preview == nullptr) {
-                 return false;
-             }
-             previewOpened = (::GetWindowLongW(preview, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0 &&
-                             (::GetWindowLongW(preview, GWL_STYLE) & WS_THICKFRAME) != 0;
-             ::SendMessageW(preview, WM_KEYDOWN, VK_ESCAPE, 0);
-             return ::IsWindow(preview) == FALSE;
-         }},
-        {"select a file that is not a picture", [](const OpenDialog& open) { return selectInList(open, {L"bad"}); }},
-        {"the pane empties",
-         [](const OpenDialog& open) {
-             return open.label() == L"Picture:" && open.caption() == L"(None)" && !open.previewEnabled();
-         }},
-        {"select a picture too large to hold", [](const OpenDialog& open) { return selectInList(open, {L"huge"}); }},
-        {"it cannot be painted",
-         [](const OpenDialog& open) {
-             return open.label() == L"Picture:" && open.caption() == L"Invalid image" && !open.previewEnabled();
-         }},
-        {"cancel", [](const OpenDialog& open) { open.press(IDCANCEL); return true; }},
-    });
+    run(dialog,
+        {
+            {"nothing selected: an empty pane",
+             [](const OpenDialog& open) {
+                 return open.label() == L"Picture:" && open.caption() == L"(None)" && !open.previewEnabled();
+             }},
+            {"select a good picture", [](const OpenDialog& open) { return selectInList(open, {L"good"}); }},
+            {"its size, its picture, the Preview button",
+             [](const OpenDialog& open) {
+                 return open.label() == L" (5x3)" && open.caption().empty() && open.previewEnabled();
+             }},
+            {"press Preview",
+             [](const OpenDialog& open) {
+                 open.pressPreview();
+                 return true;
+             }},
+            {"a Preview window, which Esc closes",
+             [&](const OpenDialog&) {
+                 const HWND preview = ::FindWindowW(L"FlimbrelPreviewWindow", L"Preview");
+                 if (preview == nullptr) {
+                     return false;
+                 }
+                 previewOpened = (::GetWindowLongW(preview, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0 &&
+                                 (::GetWindowLongW(preview, GWL_STYLE) & WS_THICKFRAME) != 0;
+                 ::SendMessageW(preview, WM_KEYDOWN, VK_ESCAPE, 0);
+                 return ::IsWindow(preview) == FALSE;
+             }},
+            {"select a file that is not a picture",
+             [](const OpenDialog& open) { return selectInList(open, {L"bad"}); }},
+            {"the pane empties",
+             [](const OpenDialog& open) {
+                 return open.label() == L"Picture:" && open.caption() == L"(None)" && !open.previewEnabled();
+             }},
+            {"select both, the picture clicked last",
+             [](const OpenDialog& open) { return selectInList(open, {L"bad", L"good"}); }},
+            {"the picture shows",
+             [](const OpenDialog& open) { return open.label() == L" (5x3)" && open.previewEnabled(); }},
+            {"select both, the other file clicked last",
+             [](const OpenDialog& open) { return selectInList(open, {L"good", L"bad"}); }},
+            {"the pane follows the click, not the list's order",
+             [](const OpenDialog& open) {
+                 return open.label() == L"Picture:" && open.caption() == L"(None)";
+             }},
+            {"select a picture too large to hold",
+             [](const OpenDialog& open) { return selectInList(open, {L"huge"}); }},
+            {"it cannot be painted",
+             [](const OpenDialog& open) {
+                 return open.label() == L"Picture:" && open.caption() == L"Invalid image" &&
+                        !open.previewEnabled();
+             }},
+            {"cancel",
+             [](const OpenDialog& open) {
+                 open.press(IDCANCEL);
+                 return true;
+             }},
+        });
     EXPECT_TRUE(previewOpened) << "the Preview window is a resizable tool window";
 }
 
@@ -353,25 +424,43 @@ TEST_F(OpenDialogTest, SelectionLargerThanTheFirstBufferComesBackWhole)
 {
     // 400 names of 120 characters: more than the buffer the dialog starts with.
     std::vector<std::string> expected;
+    std::wstring typed;
     for (int i = 0; i < 400; ++i) {
         std::wstring name = L"frame-" + std::to_wstring(1000 + i) + L"-" + std::wstring(100, L'x') + L".bmp";
         write(narrowed(name), bitmap(1, 1));
         expected.push_back(inFolder(name));
+        typed += L"\"" + name + L"\" ";
     }
-    OpenPictureDialog dialog;
-    std::size_t listed = 0;
-    auto chosen = run(dialog, {
-        {"the folder listed",
-         [&](const OpenDialog& open) {
-             listed = static_cast<std::size_t>(::SendMessageW(open.fileList(), LVM_GETITEMCOUNT, 0, 0));
-             return listed >= expected.size();
-         }},
-        {"select every file", [](const OpenDialog& open) { return selectInList(open, {}); }},
-        {"press Open", [](const OpenDialog& open) { open.press(IDOK); return true; }},
-    });
-    ASSERT_TRUE(chosen.has_value()) << "a long selection must not come back as a cancel";
-    std::sort(chosen->begin(), chosen->end());  // the list's order is the shell's, not ours to check here
-    EXPECT_EQ(*chosen, expected);
+    const struct {
+        const char* how;
+        std::function<bool(const OpenDialog&)> choose;
+    } ways[] = {
+        // The list tells of each change of selection, and the buffer grows with it.
+        {"selected in the list", [](const OpenDialog& open) { return selectInList(open, {}); }},
+        // Typed names come with no notice: the buffer grows when Open is pressed.
+        {"typed in the name box",
+         [&](const OpenDialog& open) { return ::SetWindowTextW(open.nameBox(), typed.c_str()) != FALSE; }},
+    };
+    for (const auto& way : ways) {
+        OpenPictureDialog dialog;
+        auto chosen =
+            run(dialog, {
+                            {"the folder listed",
+                             [&](const OpenDialog& open) {
+                                 return static_cast<std::size_t>(::SendMessageW(
+                                            open.fileList(), LVM_GETITEMCOUNT, 0, 0)) >= expected.size();
+                             }},
+                            {way.how, way.choose},
+                            {"press Open",
+                             [](const OpenDialog& open) {
+                                 open.press(IDOK);
+                                 return true;
+                             }},
+                        });
+        ASSERT_TRUE(chosen.has_value()) << way.how << ": a long selection must not come back as a cancel";
+        std::sort(chosen->begin(), chosen->end());  // the list's order is the shell's, not ours to check here
+        EXPECT_EQ(*chosen, expected) << way.how;
+    }
 }
 
 }  // namespace

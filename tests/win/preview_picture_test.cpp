@@ -1,6 +1,8 @@
 // What the preview pane reads of a file and the texts it shows for it.
 #include "win/dialogs/preview_picture.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +26,8 @@ BmpLayout layoutOf(int width, int height)
 
 Bytes goodBitmap(int width, int height, std::uint32_t colour = 0x336699)
 {
-    const std::vector<std::uint32_t> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
+    const std::vector<std::uint32_t> values(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
     return writeBmp(layoutOf(width, height), values);
 }
 
@@ -32,7 +35,7 @@ class PreviewPictureTest : public bmp::test::TempFolderTest {};
 
 struct FileCase {
     const char* what;
-    const char* name;   // written into the test's folder, unless `bytes` is empty and `write` false
+    const char* name;  // written into the test's folder, unless `bytes` is empty and `write` false
     bool write;
     Bytes bytes;
     PreviewPicture::Kind kind;
@@ -54,9 +57,16 @@ TEST_F(PreviewPictureTest, TextsForGoodBadEmptyAndMissingFiles)
         {"a name outside the ANSI code page", "\xe6\x97\xa5\xd0\xb6.bmp", true, goodBitmap(7, 2),
          PreviewPicture::Kind::Picture, L" (7x2)", L""},
         {"not a bitmap", "bad.bmp", true, notABitmap, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
-        {"a header cut short", "cut.bmp", true, cutInItsHeader, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
+        {"a header cut short", "cut.bmp", true, cutInItsHeader, PreviewPicture::Kind::None, L"Picture:",
+         L"(None)"},
         {"an empty file", "empty.bmp", true, {}, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
-        {"a file that is not there", "missing.bmp", false, {}, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
+        {"a file that is not there",
+         "missing.bmp",
+         false,
+         {},
+         PreviewPicture::Kind::None,
+         L"Picture:",
+         L"(None)"},
         {"a folder", "folder.bmp", false, {}, PreviewPicture::Kind::None, L"Picture:", L"(None)"},
         {"a frame too large to hold for a preview is not decoded", "large.bmp", true, tooLarge,
          PreviewPicture::Kind::Invalid, L"Picture:", L"Invalid image"},
@@ -70,6 +80,17 @@ TEST_F(PreviewPictureTest, TextsForGoodBadEmptyAndMissingFiles)
         EXPECT_EQ(previewCaption(preview), row.caption) << row.what;
     }
     EXPECT_EQ(readPreview("", 64, 64).kind, PreviewPicture::Kind::None) << "no file at all";
+}
+
+TEST_F(PreviewPictureTest, PipeIsNeverRead)
+{
+    // Nobody ever writes to it: a read would wait for ever, so only a disk file is read.
+    const std::string name = "\\\\.\\pipe\\flimbrel-preview-" + std::to_string(::GetCurrentProcessId());
+    const HANDLE pipe =
+        ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 0, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readPreview(name, 64, 64).kind, PreviewPicture::Kind::None);
+    ::CloseHandle(pipe);
 }
 
 TEST_F(PreviewPictureTest, PictureIsShrunkToFitKeepingItsShapeAndColours)
@@ -101,7 +122,8 @@ TEST_F(PreviewPictureTest, PictureIsShrunkToFitKeepingItsShapeAndColours)
 TEST_F(PreviewPictureTest, CancelledReadShowsNothing)
 {
     const CancelFlag cancelled{true};
-    EXPECT_EQ(readPreview(write("good.bmp", goodBitmap(8, 8)), 64, 64, &cancelled).kind, PreviewPicture::Kind::None);
+    EXPECT_EQ(readPreview(write("good.bmp", goodBitmap(8, 8)), 64, 64, &cancelled).kind,
+              PreviewPicture::Kind::None);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::vector<std::wstring> chosenPaths(std::wstring_view answer)
         start = end + 1;
     }
     if (strings.size() <= 1) {
-        return strings.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{std::wstring(strings[0])};
+        return strings.empty() ? std::vector<std::wstring>{}
+                               : std::vector<std::wstring>{std::wstring(strings[0])};
     }
     std::vector<std::wstring> paths;
     paths.reserve(strings.size() - 1);
@@ -89,6 +90,25 @@ std::vector<std::wstring> namesInSpec(std::wstring_view spec)
         open = spec.find(L'"', close + 1);
     }
     return names;
+}
+
+std::size_t nameShownAs(const std::vector<std::wstring>& names, std::wstring_view shown)
+{
+    if (shown.empty()) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == shown) {
+            return i;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t dot = names[i].find_last_of(L'.');
+        if (dot != std::wstring::npos && std::wstring_view(names[i]).substr(0, dot) == shown) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 std::vector<std::wstring> joinedToFolder(std::wstring_view folder, const std::vector<std::wstring>& names)

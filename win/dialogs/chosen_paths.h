@@ -20,6 +20,10 @@ std::wstring answerFolder(std::wstring_view answer);
 // quotes ("a.bmp" "b.bmp"). For the answer rebuilt when the dialog could not give it whole.
 std::vector<std::wstring> namesInSpec(std::wstring_view spec);
 
+// Which of `names` the file list shows as `shown`: the same name, or the name without its
+// extension where the shell hides extensions. The first name when none is.
+std::size_t nameShownAs(const std::vector<std::wstring>& names, std::wstring_view shown);
+
 // `names` joined to `folder` the way the dialog's answer is read.
 std::vector<std::wstring> joinedToFolder(std::wstring_view folder, const std::vector<std::wstring>& names);
 

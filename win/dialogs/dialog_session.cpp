@@ -29,12 +29,33 @@ std::wstring dialogText(HWND dialog, UINT message)
         return {};
     }
     std::wstring text(static_cast<std::size_t>(size) + 1, L'\0');
-    if (::SendMessageW(dialog, message, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())) <=
-        0) {
+    if (::SendMessageW(dialog, message, static_cast<WPARAM>(text.size()),
+                       reinterpret_cast<LPARAM>(text.data())) <= 0) {
         return {};
     }
     text.resize(std::wcslen(text.c_str()));
     return text;
+}
+
+// The label of the item with the focus in the dialog's file list (the shell view's list view),
+// "" when there is none: the file the user clicked last.
+std::wstring focusedInList(HWND dialog)
+{
+    const HWND view = ::FindWindowExW(dialog, nullptr, L"SHELLDLL_DefView", nullptr);
+    const HWND list = view != nullptr ? ::FindWindowExW(view, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+    if (list == nullptr) {
+        return {};
+    }
+    const LRESULT item = ::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+    if (item < 0) {
+        return {};
+    }
+    wchar_t label[MAX_PATH] = {};
+    LVITEMW text = {};
+    text.pszText = label;
+    text.cchTextMax = MAX_PATH;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&text));
+    return label;
 }
 
 DialogSession* sessionOf(HWND page)
@@ -73,12 +94,16 @@ std::wstring_view DialogSession::answer() const
     return {start, size};
 }
 
-std::vector<std::wstring> DialogSession::lastSelection() const { return joinedToFolder(folder_, namesInSpec(spec_)); }
+std::vector<std::wstring> DialogSession::lastSelection() const
+{
+    return joinedToFolder(folder_, namesInSpec(spec_));
+}
 
 UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        auto* session = reinterpret_cast<DialogSession*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
+        auto* session =
+            reinterpret_cast<DialogSession*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
         ::SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(session));
         session->started(page);
         return TRUE;
@@ -105,7 +130,8 @@ UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LP
             }
             return FALSE;
         case kPreviewReady:
-            if (std::optional<PreviewPicture> picture = session->loader_->take(wParam); picture && session->pane_) {
+            if (std::optional<PreviewPicture> picture = session->loader_->take(wParam);
+                picture && session->pane_) {
                 session->pane_->show(std::move(*picture));
             }
             return TRUE;
@@ -117,8 +143,8 @@ UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LP
     }
 }
 
-LRESULT CALLBACK DialogSession::dialogSubclass(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                               DWORD_PTR session)
+LRESULT CALLBACK DialogSession::dialogSubclass(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR, DWORD_PTR session)
 {
     // Open pressed (or Enter): the names typed in the box need not have come with a notice, so
     // the buffer is grown to them before the dialog writes its answer.
@@ -199,12 +225,13 @@ void DialogSession::growTo(DWORD size)
 
 void DialogSession::previewSelection()
 {
-    // Several names selected: the box holds them quoted, and the first is the one to show.
+    // Several names selected: the box holds them quoted, and the one to show is the one the
+    // user clicked last, which the file list has the focus on.
     std::wstring path;
     if (spec_.find(L'"') != std::wstring::npos) {
         const std::vector<std::wstring> names = lastSelection();
         if (!names.empty()) {
-            path = names.front();
+            path = names[nameShownAs(namesInSpec(spec_), focusedInList(::GetParent(page_)))];
         }
     } else {
         path = dialogText(::GetParent(page_), CDM_GETFILEPATH);

@@ -49,7 +49,7 @@ private:
     void place();
 
     OPENFILENAMEW* ours_ = nullptr;
-    OPENFILENAMEW* dialogs_ = nullptr;  // the structure the dialog reads, as its notices name it
+    OPENFILENAMEW* dialogs_ = nullptr;         // the structure the dialog reads, as its notices name it
     std::list<std::vector<wchar_t>> buffers_;  // older ones kept until the dialog returns
     HWND active_ = nullptr;
     HWND page_ = nullptr;

@@ -39,7 +39,8 @@ std::wstring currentDirectory()
 Exception dialogFailed(DWORD error)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), "The open dialog failed (error 0x%04lx)", static_cast<unsigned long>(error));
+    std::snprintf(text, sizeof(text), "The open dialog failed (error 0x%04lx)",
+                  static_cast<unsigned long>(error));
     return Exception(text);
 }
 

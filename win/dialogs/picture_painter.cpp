@@ -24,9 +24,9 @@ bool paintPicture(HDC dc, const RECT& area, const PreviewPicture& picture)
     info.bmiHeader.biCompression = BI_RGB;
     ::SetStretchBltMode(dc, HALFTONE);
     ::SetBrushOrgEx(dc, 0, 0, nullptr);  // HALFTONE asks for it
-    const int copied = ::StretchDIBits(dc, area.left + (areaWidth - width) / 2, area.top + (areaHeight - height) / 2,
-                                       width, height, 0, 0, picture.width, picture.height, picture.pixels.data(),
-                                       &info, DIB_RGB_COLORS, SRCCOPY);
+    const int copied = ::StretchDIBits(
+        dc, area.left + (areaWidth - width) / 2, area.top + (areaHeight - height) / 2, width, height, 0, 0,
+        picture.width, picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     return copied != 0 && copied != static_cast<int>(GDI_ERROR);
 }
 

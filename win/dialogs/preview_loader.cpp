@@ -14,7 +14,7 @@ struct PreviewLoader::Mailbox {
     UINT ready = 0;
     std::uint64_t newest = 0;
     std::map<std::string, std::uint64_t> reading;  // path → its read's request
-    std::optional<PreviewPicture> picture;          // the newest request's, until taken
+    std::optional<PreviewPicture> picture;         // the newest request's, until taken
 
     void deliver(const std::string& path, std::uint64_t request, PreviewPicture read)
     {
@@ -70,7 +70,8 @@ bool PreviewLoader::load(const std::string& utf8Path, int largestWidth, int larg
     }
     Lane::JobId job = 0;
     try {
-        job = lane_.post([mailbox = mailbox_, path = utf8Path, request, largestWidth, largestHeight](const CancelFlag& cancel) {
+        job = lane_.post([mailbox = mailbox_, path = utf8Path, request, largestWidth,
+                          largestHeight](const CancelFlag& cancel) {
             mailbox->deliver(path, request, readPreview(path, largestWidth, largestHeight, &cancel));
         });
     } catch (const ThreadRefused&) {

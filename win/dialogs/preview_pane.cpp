@@ -46,8 +46,8 @@ PreviewPane::PreviewPane(HWND page) : page_(page)
     const HWND button = ::GetDlgItem(page_, IDC_PREVIEW_BUTTON);
     const std::wstring hint = widened(texts::kPreview);
     ::SetWindowTextW(button, hint.c_str());  // what a screen reader says of the glyph
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, page_, nullptr,
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, page_, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
     if (tooltip_ != nullptr) {
         TTTOOLINFOW tool = {};
@@ -95,13 +95,14 @@ void PreviewPane::layOut()
     const int left = page.right - paneWidth - margin;
     const int buttonTop = margin;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    ::SetWindowPos(::GetDlgItem(page_, IDC_PREVIEW_BUTTON), nullptr, left + paneWidth - button, buttonTop, button,
-                   button, flags);
+    ::SetWindowPos(::GetDlgItem(page_, IDC_PREVIEW_BUTTON), nullptr, left + paneWidth - button, buttonTop,
+                   button, button, flags);
     ::SetWindowPos(::GetDlgItem(page_, IDC_PICTURE_LABEL), nullptr, left, buttonTop + (button - label) / 2,
                    paneWidth - button - margin, label, flags);
     const int pictureTop = buttonTop + button + margin;
     const int pictureHeight = std::max(button, static_cast<int>(page.bottom) - pictureTop - 3 * margin);
-    ::SetWindowPos(::GetDlgItem(page_, IDC_PICTURE), nullptr, left, pictureTop, paneWidth, pictureHeight, flags);
+    ::SetWindowPos(::GetDlgItem(page_, IDC_PICTURE), nullptr, left, pictureTop, paneWidth, pictureHeight,
+                   flags);
     ::InvalidateRect(page_, nullptr, TRUE);
 }
 

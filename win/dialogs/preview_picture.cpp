@@ -16,7 +16,7 @@ namespace {
 void shrinkInto(const bmp::Frame& frame, PreviewPicture& preview, int largestWidth, int largestHeight)
 {
     const double scale = std::min({1.0, static_cast<double>(largestWidth) / frame.width,
-                                    static_cast<double>(largestHeight) / frame.height});
+                                   static_cast<double>(largestHeight) / frame.height});
     const int width = std::max(1, static_cast<int>(frame.width * scale));
     const int height = std::max(1, static_cast<int>(frame.height * scale));
     preview.width = width;
@@ -25,10 +25,12 @@ void shrinkInto(const bmp::Frame& frame, PreviewPicture& preview, int largestWid
     const auto sourceWidth = static_cast<std::size_t>(frame.width);
     for (int y = 0; y < height; ++y) {
         const int top = static_cast<int>(static_cast<long long>(y) * frame.height / height);
-        const int bottom = std::max(top + 1, static_cast<int>(static_cast<long long>(y + 1) * frame.height / height));
+        const int bottom =
+            std::max(top + 1, static_cast<int>(static_cast<long long>(y + 1) * frame.height / height));
         for (int x = 0; x < width; ++x) {
             const int left = static_cast<int>(static_cast<long long>(x) * frame.width / width);
-            const int right = std::max(left + 1, static_cast<int>(static_cast<long long>(x + 1) * frame.width / width));
+            const int right =
+                std::max(left + 1, static_cast<int>(static_cast<long long>(x + 1) * frame.width / width));
             std::uint64_t red = 0, green = 0, blue = 0;
             for (int row = top; row < bottom; ++row) {
                 const std::uint32_t* line = frame.pixels.get() + static_cast<std::size_t>(row) * sourceWidth;
@@ -38,8 +40,10 @@ void shrinkInto(const bmp::Frame& frame, PreviewPicture& preview, int largestWid
                     blue += line[column] & 0xffU;
                 }
             }
-            const auto count = static_cast<std::uint64_t>(bottom - top) * static_cast<std::uint64_t>(right - left);
-            preview.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+            const auto count =
+                static_cast<std::uint64_t>(bottom - top) * static_cast<std::uint64_t>(right - left);
+            preview.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)] =
                 0xff000000U | static_cast<std::uint32_t>((red / count) << 16) |
                 static_cast<std::uint32_t>((green / count) << 8) | static_cast<std::uint32_t>(blue / count);
         }

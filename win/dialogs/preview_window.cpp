@@ -85,8 +85,9 @@ HWND openPreviewWindow(HWND owner, const PreviewPicture& picture)
     const POINT place = thirdOfTheWayDown(size, ownerFrame);
     auto held = std::make_unique<PreviewPicture>(picture);
     const std::wstring caption = widened(texts::kPreview);
-    const HWND window = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, place.x, place.y,
-                                          size.cx, size.cy, owner, nullptr, ::GetModuleHandleW(nullptr), &held);
+    const HWND window =
+        ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, place.x, place.y, size.cx, size.cy,
+                          owner, nullptr, ::GetModuleHandleW(nullptr), &held);
     if (window == nullptr) {
         return nullptr;
     }
