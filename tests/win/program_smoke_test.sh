@@ -102,6 +102,14 @@ key_present && fail "the uninstaller left the uninstall key"
 # NSIS's uninstaller leaves its empty ~nsuN.tmp folder in the user's temporary folder, which
 # Windows removes at the next restart and Wine, having no restart, never does: not ours.
 echo "uninstalled: the folder, the Start-menu entry and the uninstall key are gone"
+# Only what it installed: a file of the user's in the folder stays, and so does the folder.
+wine "$setup" /S || fail "the installer failed the second time with status $?"
+echo "the user's own" >"$installed/notes.txt"
+wine "C:\\Program Files\\Flimbrel\\uninstall.exe" /S || fail "the uninstaller failed the second time"
+wineserver -w
+[ "$(ls "$installed" 2>/dev/null)" = notes.txt ] || fail "after uninstalling, the folder holds: $(ls "$installed" 2>&1)"
+rm -r "$installed"
+echo "uninstalled beside a file of the user's: that file and its folder stay, nothing else"
 
 # --- The zip --------------------------------------------------------------------------------
 (cd "$work/unzipped" && cmake -E tar xf "$zip")
