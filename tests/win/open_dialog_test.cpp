@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cderr.h>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -16,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "error/exception.h"
 #include "tests/bmp/bmp_test_support.h"
 #include "win/dialogs/dialog_ids.h"
+#include "win/dialogs/dialog_session.h"
 #include "win/dialogs/placement.h"
 #include "win/dialogs/wide_text.h"
 
@@ -418,6 +421,73 @@ TEST_F(OpenDialogTest, PreviewPaneFollowsTheSelection)
              }},
         });
     EXPECT_TRUE(previewOpened) << "the Preview window is a resizable tool window";
+}
+
+bool underWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+TEST(DialogSession, FailuresAreErrorsAndOnlyACancelIsNothing)
+{
+    const struct {
+        const char* what;
+        DWORD error;
+        const char* message;  // nullptr: a cancel
+    } rows[] = {
+        {"closed or cancelled", 0, nullptr},
+        {"the system could not make the dialog", CDERR_DIALOGFAILURE,
+         "The open dialog failed (error 0xffff)"},
+        {"our template not found", CDERR_FINDRESFAILURE, "The open dialog failed (error 0x0006)"},
+        // With no selection seen to rebuild the answer from, it is still not a cancel.
+        {"a buffer too small before any selection", FNERR_BUFFERTOOSMALL,
+         "The open dialog failed (error 0x3003)"},
+    };
+    for (const auto& row : rows) {
+        const DialogSession session(L"", 64);
+        if (row.message == nullptr) {
+            EXPECT_FALSE(session.chosen(FALSE, row.error).has_value()) << row.what;
+            continue;
+        }
+        try {
+            (void)session.chosen(FALSE, row.error);
+            ADD_FAILURE() << row.what << ": no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.message(), row.message) << row.what;
+        }
+    }
+}
+
+TEST_F(OpenDialogTest, BufferTooSmallGivesTheLastSelectionNotACancel)
+{
+    if (underWine()) {
+        GTEST_SKIP() << "Wine's dialog does not answer FNERR_BUFFERTOOSMALL: it runs past a buffer too "
+                        "small for the names (a page fault in this process), so no answer is rebuilt here";
+    }
+    write("a.bmp", bitmap(1, 1));
+    write("b.bmp", bitmap(1, 1));
+    DialogSession session(L"", 16, /*grows=*/false);  // room for no more than one short path
+    OPENFILENAMEW structure;
+    session.attach(structure, nullptr, nullptr, wideFolder_);
+    DialogDriver driver({
+        {"select both", [](const OpenDialog& open) { return selectInList(open, {L"a", L"b"}); }},
+        {"press Open",
+         [](const OpenDialog& open) {
+             open.press(IDOK);
+             return true;
+         }},
+    });
+    const BOOL opened = ::GetOpenFileNameW(&structure);
+    const DWORD error = opened ? 0 : ::CommDlgExtendedError();
+    EXPECT_EQ(driver.stuckAt(), nullptr) << driver.stuckAt();
+    EXPECT_EQ(error, static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    const auto chosen = session.chosen(opened, error);
+    ASSERT_TRUE(chosen.has_value());
+    std::vector<std::wstring> paths = chosen->paths;
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::wstring>{widened(inFolder(L"a.bmp")), widened(inFolder(L"b.bmp"))}));
+    EXPECT_EQ(chosen->folder, wideFolder_);
 }
 
 TEST_F(OpenDialogTest, SelectionLargerThanTheFirstBufferComesBackWhole)

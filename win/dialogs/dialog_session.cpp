@@ -1,10 +1,14 @@
 #include "win/dialogs/dialog_session.h"
 
+#include <cderr.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 
+#include "error/exception.h"
+#include "ui/texts.h"
 #include "win/dialogs/chosen_paths.h"
 #include "win/dialogs/dialog_ids.h"
 #include "win/dialogs/placement.h"
@@ -58,6 +62,23 @@ std::wstring focusedInList(HWND dialog)
     return label;
 }
 
+std::wstring bitmapFilter()
+{
+    std::wstring filter = widened(texts::kBitmapFilter);
+    filter += L'\0';
+    filter += L"*.bmp";
+    filter += L'\0';
+    return filter;  // c_str() adds the NUL that ends the list
+}
+
+Exception dialogFailed(DWORD error)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "The open dialog failed (error 0x%04lx)",
+                  static_cast<unsigned long>(error));
+    return Exception(text);
+}
+
 DialogSession* sessionOf(HWND page)
 {
     return reinterpret_cast<DialogSession*>(::GetWindowLongPtrW(page, DWLP_USER));
@@ -65,7 +86,8 @@ DialogSession* sessionOf(HWND page)
 
 }  // namespace
 
-DialogSession::DialogSession(const std::wstring& initialName, DWORD firstSize)
+DialogSession::DialogSession(const std::wstring& initialName, DWORD firstSize, bool grows)
+    : grows_(grows), filter_(bitmapFilter())
 {
     std::vector<wchar_t>& buffer =
         buffers_.emplace_back(std::max<std::size_t>(firstSize, initialName.size() + 2), L'\0');
@@ -74,17 +96,52 @@ DialogSession::DialogSession(const std::wstring& initialName, DWORD firstSize)
 
 DialogSession::~DialogSession() = default;
 
-void DialogSession::attach(OPENFILENAMEW& dialog, HWND activeWindow)
+void DialogSession::attach(OPENFILENAMEW& dialog, HWND owner, HWND activeWindow,
+                           const std::wstring& initialFolder)
 {
     ours_ = &dialog;
     active_ = activeWindow;
+    initialFolder_ = initialFolder;
+    dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.hInstance = ::GetModuleHandleW(nullptr);
+    dialog.lpstrFilter = filter_.c_str();
+    dialog.nFilterIndex = 1;
     dialog.lpstrFile = buffers_.back().data();
     dialog.nMaxFile = static_cast<DWORD>(buffers_.back().size());
-    dialog.Flags |= OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
-    dialog.hInstance = ::GetModuleHandleW(nullptr);
+    dialog.lpstrInitialDir = initialFolder_.empty() ? nullptr : initialFolder_.c_str();
+    // No title (the system's own), no default extension, and names need not exist.
+    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                   OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
     dialog.lpTemplateName = MAKEINTRESOURCEW(IDD_OPEN_PICTURE);
     dialog.lpfnHook = &DialogSession::hook;
     dialog.lCustData = reinterpret_cast<LPARAM>(this);
+}
+
+std::optional<DialogSession::Chosen> DialogSession::chosen(BOOL opened, DWORD error) const
+{
+    Chosen chosen;
+    if (opened) {
+        chosen.paths = chosenPaths(answer());
+        chosen.folder = answerFolder(answer());
+    } else if (error == 0) {
+        return std::nullopt;  // cancelled
+    } else if (error == FNERR_BUFFERTOOSMALL) {
+        // The buffer grows with the selection, so this is a selection that came with no notice:
+        // what the dialog last showed is the answer.
+        chosen.paths = joinedToFolder(folder_, namesInSpec(spec_));
+        chosen.folder = folder_;
+        if (chosen.paths.empty()) {
+            throw dialogFailed(error);
+        }
+    } else {
+        throw dialogFailed(error);
+    }
+    if (chosen.paths.empty()) {
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 std::wstring_view DialogSession::answer() const
@@ -92,11 +149,6 @@ std::wstring_view DialogSession::answer() const
     const wchar_t* start = ours_ != nullptr ? ours_->lpstrFile : buffers_.back().data();
     const std::size_t size = ours_ != nullptr ? ours_->nMaxFile : buffers_.back().size();
     return {start, size};
-}
-
-std::vector<std::wstring> DialogSession::lastSelection() const
-{
-    return joinedToFolder(folder_, namesInSpec(spec_));
 }
 
 UINT_PTR CALLBACK DialogSession::hook(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -208,7 +260,7 @@ void DialogSession::readSelection()
 
 void DialogSession::growTo(DWORD size)
 {
-    if (ours_ == nullptr || size <= ours_->nMaxFile) {
+    if (!grows_ || ours_ == nullptr || size <= ours_->nMaxFile) {
         return;
     }
     const DWORD grown = size + size / 2;  // room for a few more names without growing again
@@ -229,9 +281,10 @@ void DialogSession::previewSelection()
     // user clicked last, which the file list has the focus on.
     std::wstring path;
     if (spec_.find(L'"') != std::wstring::npos) {
-        const std::vector<std::wstring> names = lastSelection();
+        const std::vector<std::wstring> names = namesInSpec(spec_);
         if (!names.empty()) {
-            path = names[nameShownAs(namesInSpec(spec_), focusedInList(::GetParent(page_)))];
+            path = joinedToFolder(folder_, {names[nameShownAs(names, focusedInList(::GetParent(page_)))]})
+                       .front();
         }
     } else {
         path = dialogText(::GetParent(page_), CDM_GETFILEPATH);

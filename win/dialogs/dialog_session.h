@@ -6,6 +6,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,26 @@ class PreviewPane;
 // our template runs it on the dialog's thread.
 class DialogSession {
 public:
-    // The buffer starts at `firstSize` characters holding `initialName`.
-    DialogSession(const std::wstring& initialName, DWORD firstSize);
+    // The buffer starts at `firstSize` characters holding `initialName`. A session that does
+    // not grow it is for tests of the system's answer to a buffer too small.
+    DialogSession(const std::wstring& initialName, DWORD firstSize, bool grows = true);
     ~DialogSession();
     DialogSession(const DialogSession&) = delete;
     DialogSession& operator=(const DialogSession&) = delete;
 
-    // Points the structure at this session: its buffer, the hook and our template.
-    void attach(OPENFILENAMEW& dialog, HWND activeWindow);
-    // The dialog's answer in the buffer, as far as the buffer goes.
-    std::wstring_view answer() const;
-    // The files of the last selection the dialog told of, joined to its folder, for when the
-    // dialog could not give its answer whole.
-    std::vector<std::wstring> lastSelection() const;
-    const std::wstring& lastFolder() const { return folder_; }
+    // Sets the structure up for this session: the flags, the one filter, our template and
+    // hook, the buffer, the folder to open in (none: the one of the initial name). The dialog
+    // goes on the monitor of `activeWindow`.
+    void attach(OPENFILENAMEW& dialog, HWND owner, HWND activeWindow, const std::wstring& initialFolder);
+
+    struct Chosen {
+        std::vector<std::wstring> paths;  // full paths, in the dialog's order
+        std::wstring folder;              // the one to make current
+    };
+    // What GetOpenFileNameW's result and CommDlgExtendedError() mean: the chosen files, or
+    // nullopt for a cancel. When the dialog says its buffer was too small, the last selection
+    // it told of stands for its answer. Throws for any other failure, naming its code.
+    std::optional<Chosen> chosen(BOOL opened, DWORD error) const;
 
     static UINT_PTR CALLBACK hook(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -47,7 +54,12 @@ private:
     void growTo(DWORD size);
     void previewSelection();
     void place();
+    // The dialog's answer in the buffer, as far as the buffer goes.
+    std::wstring_view answer() const;
 
+    bool grows_;
+    std::wstring filter_;
+    std::wstring initialFolder_;
     OPENFILENAMEW* ours_ = nullptr;
     OPENFILENAMEW* dialogs_ = nullptr;         // the structure the dialog reads, as its notices name it
     std::list<std::vector<wchar_t>> buffers_;  // older ones kept until the dialog returns
