@@ -1,61 +1,58 @@
 #include "win/dialogs/open_picture_dialog.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
-#include "engine/texts.h"
-#include "win/utf16.h"
+#include "win/dialogs/dialog_session.h"
+#include "win/dialogs/wide_text.h"
 
 namespace flimbrel::win {
 
 namespace {
 
-// The name buffer's size in characters: a longer selection comes back as a cancel.
-constexpr DWORD kNameBuffer = 65519 + 1;
+// Enough for a few hundred files at once; a larger selection grows the buffer as it is made.
+constexpr DWORD kFirstBufferSize = 32 * 1024;
 
-// The dialog's answer: one full path, or the folder followed by the names, each ended by a
-// null character and the whole by another.
-std::vector<std::string> chosenPaths(const wchar_t* answer)
+std::wstring currentDirectory()
 {
-    const std::wstring first = answer;
-    const wchar_t* name = answer + first.size() + 1;
-    if (*name == L'\0')
-        return {narrow(first)};
-    std::wstring folder = first;
-    if (!folder.empty() && folder.back() != L'\\')
-        folder += L'\\';
-    std::vector<std::string> paths;
-    for (; *name != L'\0'; name += std::wstring_view(name).size() + 1) {
-        const std::wstring_view part = name;
-        // A name typed as a full path is taken as it stands.
-        const bool absolute = part.starts_with(L"\\\\") || (part.size() > 2 && part[1] == L':');
-        paths.push_back(narrow(absolute ? std::wstring(part) : folder + std::wstring(part)));
-    }
-    return paths;
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(size, L'\0');
+    folder.resize(::GetCurrentDirectoryW(size, folder.data()));
+    return folder;
 }
 
 }  // namespace
 
 std::optional<std::vector<std::string>> OpenPictureDialog::execute(HWND owner)
 {
-    std::wstring filter = widen(texts::kBitmapFilter);
-    filter += L'\0';
-    filter += L"*.bmp";
-    filter += L'\0';
-    std::wstring names(kNameBuffer, L'\0');
-    lastFirst_.copy(names.data(), std::min<std::size_t>(lastFirst_.size(), kNameBuffer - 1));
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);  // the preview button's tooltip
 
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = names.data();
-    dialog.nMaxFile = kNameBuffer;
-    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetOpenFileNameW(&dialog))
+    // The first time, the process's current directory: without a folder given, the system
+    // would open the one it remembers from another run. Later, the first file chosen last
+    // time, in its folder.
+    DialogSession session(lastFirst_, kFirstBufferSize);
+    OPENFILENAMEW dialog;
+    const HWND active = ::GetActiveWindow();
+    session.attach(dialog, owner, active != nullptr ? active : owner,
+                   lastFirst_.empty() ? currentDirectory() : std::wstring());
+    const BOOL opened = ::GetOpenFileNameW(&dialog);
+    const std::optional<DialogSession::Chosen> chosen =
+        session.chosen(opened, opened ? 0 : ::CommDlgExtendedError());
+    if (!chosen) {
         return std::nullopt;
-    std::vector<std::string> paths = chosenPaths(names.c_str());
-    lastFirst_ = widen(paths.front());
+    }
+    // The dialog makes the folder current as the user browses; made so here as well, since
+    // not every version does it for a folder it opened in. Bare names are found through it.
+    if (!chosen->folder.empty()) {
+        ::SetCurrentDirectoryW(chosen->folder.c_str());
+    }
+    lastFirst_ = chosen->paths.front();
+    std::vector<std::string> paths;
+    paths.reserve(chosen->paths.size());
+    for (const std::wstring& path : chosen->paths) {
+        paths.push_back(narrowed(path));
+    }
     return paths;
 }
 
