@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,20 +69,52 @@ void forgetMapped(std::size_t bytes) noexcept
 // done on a thread of its own, never on the caller's, which may be the window's.
 constexpr std::size_t unmappedElsewhereFrom = std::size_t{64} << 20;
 
+// Mappings being given back on those threads. A 32-bit process has room for one 1 GiB frame
+// at a time, so a frame refused its memory waits for these before it is called a failure.
+// Never destroyed, as mappedSizes: such a thread may still end after the process's exit began.
+std::mutex unmappingLock;
+std::condition_variable& unmapped = *new std::condition_variable;
+int unmapping = 0;
+
 void unmap(Block* block) noexcept
 {
     const std::size_t bytes = block->bytes;
     forgetMapped(bytes);
     if (bytes >= unmappedElsewhereFrom) {
+        {
+            const std::lock_guard lock(unmappingLock);
+            ++unmapping;
+        }
         try {
-            ThreadSystem::start("flimbrel-unmap", ThreadSystem::Priority::GiveWay,
-                                [block, bytes] { unmapPages(block, bytes); });
+            ThreadSystem::start("flimbrel-unmap", ThreadSystem::Priority::GiveWay, [block, bytes] {
+                unmapPages(block, bytes);
+                const std::lock_guard lock(unmappingLock);
+                if (--unmapping == 0)
+                    unmapped.notify_all();
+            });
             return;
         } catch (...) {
             // No thread to be had: give them back here after all.
+            const std::lock_guard lock(unmappingLock);
+            --unmapping;
         }
     }
     unmapPages(block, bytes);
+}
+
+// Fresh pages of `bytes`, or null when the system has none even after every mapping being
+// given back is gone.
+void* mapPagesOnceRoom(std::size_t bytes)
+{
+    if (void* memory = mapPages(bytes))
+        return memory;
+    {
+        std::unique_lock lock(unmappingLock);
+        if (unmapping == 0)
+            return nullptr;
+        unmapped.wait(lock, [] { return unmapping == 0; });
+    }
+    return mapPages(bytes);
 }
 
 Block* blockOf(void* pixels) { return static_cast<Block*>(pixels) - 1; }
@@ -106,7 +139,7 @@ Block* mapBlock(std::size_t bytes, bool written)
         const std::lock_guard lock(spareLock);
         ++mappedSizes[bytes];
     }
-    void* memory = mapPages(bytes);
+    void* memory = mapPagesOnceRoom(bytes);
     if (memory == nullptr) {
         forgetMapped(bytes);
         throw outOfMemory();

@@ -1,18 +1,4 @@
-# Cross-builds for 64-bit Windows with Debian's mingw-w64 (the POSIX thread model, which
-# std::thread and std::mutex need); the programs run here under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-builds for 64-bit Windows with Debian's mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C++ runtime linked in, so that a program runs without mingw's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# CTest runs the test programs through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(mingw_target x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -21,8 +21,8 @@ public:
 
     // `ticksSeen` tells whether a tick step has a visible effect now; the service asks it at
     // every arming, and wakes for each beat or for each batch accordingly.
-    BeatService(std::chrono::nanoseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen,
-                Arm arm, Clock clock = realNow);
+    BeatService(std::chrono::nanoseconds period, std::function<void()> onTick,
+                std::function<bool()> ticksSeen, Arm arm, Clock clock = realNow);
 
     // Arms the timer for the next wake-up, as ticksSeen says now; whether the timer took it.
     bool arm();

@@ -34,7 +34,10 @@ inline std::string notAnswering(const std::string& path) { return "File " + path
 // A report that gathers the failures met while the user could not be told: the first one's
 // text, then how many more frames failed; their list follows.
 inline constexpr const char* kOneMoreFailed = "1 more frame could not be shown.";
-inline std::string moreFailed(std::size_t count) { return std::to_string(count) + " more frames could not be shown."; }
+inline std::string moreFailed(std::size_t count)
+{
+    return std::to_string(count) + " more frames could not be shown.";
+}
 inline std::string notListed(std::size_t count) { return "\u2026 and " + std::to_string(count) + " more"; }
 
 }  // namespace flimbrel::texts

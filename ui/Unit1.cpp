@@ -8,16 +8,18 @@
 
 #include "core/texts.h"
 
-#include "ui/dialogs/about_box.h"
+#include "ui/about_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
 #include "ui/frames/frame_image.h"
+#include "ui/frames/picture_accessibility.h"
 #include "ui/playback/beat_timer.h"
 #include "ui/playback/qt_engine_shell.h"
 #include "ui/playback/refresh_limiter.h"
 #include "ui/report/error_report.h"
 #include "ui/texts.h"
 #include "ui/window/decorated_size.h"
-#include "ui/window/frame_accessibility.h"
+#include "ui/window/frame_display.h"
+#include "ui/window/menu_item_accessibility.h"
 #include "ui/window/shortcut_filter.h"
 
 TForm1* Form1 = nullptr;
@@ -35,7 +37,8 @@ try
       reports_(std::move(clock)),
       OpenPictureDialog1(std::make_unique<flimbrel::OpenPictureDialog>()) {
     Form1 = this;
-    flimbrel::announceFramesAsPictures();
+    flimbrel::announceAsPictures(flimbrel::FrameDisplay::staticMetaObject);
+    flimbrel::announceMenuShortcutsAsKeyBindings();
     ui.setupUi(this);
     QFont font = this->font();
     font.setPixelSize(kFontPixels);

@@ -14,6 +14,7 @@
 #include "ui/start_up_limits.h"
 #include "ui/texts.h"
 #include "ui/utf8_locale.h"
+#include "ui/wayland_input_method.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
     }
 
     flimbrel::useUtf8CharacterType();
+    flimbrel::chooseInputMethodForWayland(qVersion());
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("flimbrel"), nullptr};
     qInstallMessageHandler(holdBackStartUpMessage);

@@ -26,6 +26,8 @@ inline constexpr const char* kDateColumn = "Date Modified";
 inline constexpr const char* kFolderType = "Folder";
 inline constexpr const char* kLoadingFolder = "Loading\u2026";
 inline constexpr const char* kUnreadableFolder = "This folder cannot be read.";
+inline constexpr const char* kMissingFolder = "This folder does not exist.";
+inline constexpr const char* kNotAFolder = "This is a file, not a folder.";
 // After the first names of a long selection in the name box: how many more there are.
 inline constexpr const char* kMoreNames = " \u2026 and %1 more";
 inline constexpr const char* kPictureSize = " (%1x%2)";  // width, height

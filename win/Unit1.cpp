@@ -49,7 +49,8 @@ TForm1::TForm1(flimbrel::Clock reportClock, flimbrel::Clock beatClock) : reports
     try {
         Form1 = this;
         registerClassOnce();
-        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                            ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
         MainMenu1 = createMainMenu();
         shortcuts_ = createShortcuts();
@@ -70,7 +71,8 @@ TForm1::TForm1(flimbrel::Clock reportClock, flimbrel::Clock beatClock) : reports
                          scaled(outer.bottom - outer.top, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         layOut(dpi);
-        report_ = std::make_unique<ErrorReport>(window_, [this](const std::function<void()>& modal) { runModal(modal); });
+        report_ = std::make_unique<ErrorReport>(
+            window_, [this](const std::function<void()>& modal) { runModal(modal); });
         engine_ = std::make_unique<WinEngineShell>(window_, *Image1, [this](std::exception_ptr failure) {
             report_->guardTick(reports_, modalDepth_ > 0, [&] { std::rethrow_exception(failure); });
         });
@@ -119,9 +121,9 @@ void TForm1::createControls()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     Image1 = std::make_unique<FrameDisplay>(window_, kImage1Bounds);
     for (const ControlLayout& layout : controlLayouts()) {
-        const HWND control = CreateWindowExW(0, layout.windowClass, layout.caption, layout.style, 0, 0, 0, 0,
-                                             window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(layout.id)),
-                                             instance, nullptr);
+        const HWND control =
+            CreateWindowExW(0, layout.windowClass, layout.caption, layout.style, 0, 0, 0, 0, window_,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(layout.id)), instance, nullptr);
         if (!control)
             throw flimbrel::Exception(kNoWindow);
     }
@@ -158,8 +160,8 @@ void TForm1::layOut(int dpi)
             bounds.right = std::max(bounds.right, bounds.left + text.cx);
         }
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        SetWindowPos(child, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                     bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
         if (layout.id == kListBox1 || layout.id == kListBox2)
             SendMessageW(child, LB_SETITEMHEIGHT, 0, metrics.tmHeight);
     }
@@ -195,7 +197,8 @@ void TForm1::moveFocus(bool backwards)
 {
     const std::vector<unsigned short>& order = tabOrder();
     const HWND focused = GetFocus();
-    const auto id = static_cast<unsigned short>(focused && GetParent(focused) == window_ ? GetDlgCtrlID(focused) : 0);
+    const auto id =
+        static_cast<unsigned short>(focused && GetParent(focused) == window_ ? GetDlgCtrlID(focused) : 0);
     auto at = std::find(order.begin(), order.end(), id);
     std::size_t index = at == order.end() ? order.size() - 1 : static_cast<std::size_t>(at - order.begin());
     for (std::size_t step = 0; step < order.size(); ++step) {
@@ -221,52 +224,61 @@ LRESULT CALLBACK TForm1::procedure(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COMMAND:
-        // Buttons say BN_CLICKED (0), as menu items do; shortcuts say 1.
-        if (HIWORD(wParam) <= 1)
-            onCommand(LOWORD(wParam));
-        return 0;
-    case WM_DRAWITEM: drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
-    case WM_TIMER:
-        if (wParam == kModalTimer) {
-            if (Timer1)
-                Timer1->serveIfSignalled();
+        case WM_COMMAND:
+            // Buttons say BN_CLICKED (0), as menu items do; shortcuts say 1.
+            if (HIWORD(wParam) <= 1)
+                onCommand(LOWORD(wParam));
+            return 0;
+        case WM_DRAWITEM:
+            drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kModalTimer) {
+                if (Timer1)
+                    Timer1->serveIfSignalled();
+                if (engine_)
+                    engine_->wokeIfSignalled();
+            } else if (wParam == kFreeTimer && !freeing_.freeSlice()) {
+                KillTimer(window_, kFreeTimer);
+            }
+            return 0;
+        case WinEngineShell::kRunTasks:
             if (engine_)
-                engine_->wokeIfSignalled();
-        } else if (wParam == kFreeTimer && !freeing_.freeSlice()) {
-            KillTimer(window_, kFreeTimer);
+                engine_->runTasks();
+            return 0;
+        case ErrorReport::kShowPosted:
+            if (report_)
+                report_->showPosted();
+            return 0;
+        case WM_ENTERMENULOOP:
+        case WM_ENTERSIZEMOVE:
+            enterModal();
+            break;
+        case WM_EXITMENULOOP:
+        case WM_EXITSIZEMOVE:
+            leaveModal();
+            break;
+        case WM_WINDOWPOSCHANGED:
+            // Shown, hidden, minimised or restored: a frame waiting may now be seen, or not.
+            if (engine_)
+                engine_->pipeline().pictureSeenChanged();
+            break;
+        case WM_DISPLAYCHANGE:
+            if (engine_)
+                engine_->displayChanged();
+            break;
+        case WM_DPICHANGED: {
+            layOut(HIWORD(wParam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
         }
-        return 0;
-    case WinEngineShell::kRunTasks:
-        if (engine_)
-            engine_->runTasks();
-        return 0;
-    case ErrorReport::kShowPosted:
-        if (report_)
-            report_->showPosted();
-        return 0;
-    case WM_ENTERMENULOOP:
-    case WM_ENTERSIZEMOVE: enterModal(); break;
-    case WM_EXITMENULOOP:
-    case WM_EXITSIZEMOVE: leaveModal(); break;
-    case WM_WINDOWPOSCHANGED:
-        // Shown, hidden, minimised or restored: a frame waiting may now be seen, or not.
-        if (engine_)
-            engine_->pipeline().pictureSeenChanged();
-        break;
-    case WM_DISPLAYCHANGE:
-        if (engine_)
-            engine_->displayChanged();
-        break;
-    case WM_DPICHANGED: {
-        layOut(HIWORD(wParam));
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: break;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
 }
@@ -274,14 +286,29 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void TForm1::onCommand(unsigned short id)
 {
     switch (id) {
-    case kPlay: runCommand(&TForm1::Button1Click); break;
-    case kStop: runCommand(&TForm1::Button2Click); break;
-    case kDeleteSelected: runCommand(&TForm1::Button3Click); break;
-    case kLoadBmps: runCommand(&TForm1::LoadBMPs1Click); break;
-    case kResetProgram: runCommand(&TForm1::ResetProgram1Click); break;
-    case kExit: runCommand(&TForm1::Exit1Click); break;
-    case kAbout: runCommand(&TForm1::About1Click); break;
-    default: break;  // the check box and the lists act by themselves
+        case kPlay:
+            runCommand(&TForm1::Button1Click);
+            break;
+        case kStop:
+            runCommand(&TForm1::Button2Click);
+            break;
+        case kDeleteSelected:
+            runCommand(&TForm1::Button3Click);
+            break;
+        case kLoadBmps:
+            runCommand(&TForm1::LoadBMPs1Click);
+            break;
+        case kResetProgram:
+            runCommand(&TForm1::ResetProgram1Click);
+            break;
+        case kExit:
+            runCommand(&TForm1::Exit1Click);
+            break;
+        case kAbout:
+            runCommand(&TForm1::About1Click);
+            break;
+        default:
+            break;  // the check box and the lists act by themselves
     }
 }
 
@@ -354,8 +381,7 @@ void TForm1::drawRow(const DRAWITEMSTRUCT& item)
     if (item.itemID == static_cast<UINT>(-1) || static_cast<int>(item.itemID) >= frames_.count())
         return;
     const int row = static_cast<int>(item.itemID);
-    const std::wstring text =
-        widen(item.CtlID == kListBox1 ? frames_.pathAt(row) : frames_.nameAt(row));
+    const std::wstring text = widen(item.CtlID == kListBox1 ? frames_.pathAt(row) : frames_.nameAt(row));
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));

@@ -25,7 +25,8 @@ public:
     // Builds the window and its controls, hidden; throws flimbrel::Exception when it cannot.
     // `reportClock` paces the error reports, `beatClock` the timer's beat: a test may drive
     // them by hand, and a beat on a clock that stands still owes no ticks.
-    explicit TForm1(flimbrel::Clock reportClock = flimbrel::realNow, flimbrel::Clock beatClock = flimbrel::realNow);
+    explicit TForm1(flimbrel::Clock reportClock = flimbrel::realNow,
+                    flimbrel::Clock beatClock = flimbrel::realNow);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;

@@ -5,12 +5,15 @@
 
 namespace flimbrel::win {
 
-BeatTimer::BeatTimer(std::chrono::nanoseconds period, std::function<void()> onTick, std::function<bool()> ticksSeen,
-                     Clock clock)
-    : service_(period, std::move(onTick), std::move(ticksSeen),
-               // One-shot: the next due time is asked of the beat at every wake-up.
-               [this, clock](TimePoint first, std::chrono::nanoseconds /*every*/) { return timer_.armAt(first, clock()); },
-               clock)
+BeatTimer::BeatTimer(std::chrono::nanoseconds period, std::function<void()> onTick,
+                     std::function<bool()> ticksSeen, Clock clock)
+    : service_(
+          period, std::move(onTick), std::move(ticksSeen),
+          // One-shot: the next due time is asked of the beat at every wake-up.
+          [this, clock](TimePoint first, std::chrono::nanoseconds /*every*/) {
+              return timer_.armAt(first, clock());
+          },
+          clock)
 {
     if (!service_.arm())
         throw Exception(texts::kNoTimer);

@@ -66,7 +66,8 @@ void ErrorReport::tickEnded(ReportScheduler& pacing, bool userBusy, bool failed)
         }
         // While a report or any other modal window is up, failures are gathered: the user is
         // busy there, and is told once it closes.
-        const auto gathered = pacing.afterTick(failure ? &*failure : nullptr, pacing.now(), userBusy || open());
+        const auto gathered =
+            pacing.afterTick(failure ? &*failure : nullptr, pacing.now(), userBusy || open());
         if (!gathered)
             return;
         std::string text = gathered->first.text;

@@ -27,9 +27,9 @@ void registerClassOnce()
 FrameDisplay::FrameDisplay(HWND parent, RECT bounds)
 {
     registerClassOnce();
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left, bounds.top,
-                              bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, bounds.left,
+                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameDisplay::procedure));
 }
@@ -108,24 +108,26 @@ LRESULT CALLBACK FrameDisplay::procedure(HWND window, UINT message, WPARAM wPara
 {
     auto* self = reinterpret_cast<FrameDisplay*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paintStruct;
-        const HDC dc = BeginPaint(window, &paintStruct);
-        self->paint(dc, paintStruct.rcPaint);
-        EndPaint(window, &paintStruct);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT client;
-        GetClientRect(window, &client);
-        self->paint(reinterpret_cast<HDC>(wParam), client);
-        return 0;
-    }
-    case WM_NCHITTEST:
-        // Clicks on the picture belong to the window behind it, as a label's do.
-        return HTTRANSPARENT;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paintStruct;
+            const HDC dc = BeginPaint(window, &paintStruct);
+            self->paint(dc, paintStruct.rcPaint);
+            EndPaint(window, &paintStruct);
+            return 0;
+        }
+        case WM_PRINTCLIENT: {
+            RECT client;
+            GetClientRect(window, &client);
+            self->paint(reinterpret_cast<HDC>(wParam), client);
+            return 0;
+        }
+        case WM_NCHITTEST:
+            // Clicks on the picture belong to the window behind it, as a label's do.
+            return HTTRANSPARENT;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -38,8 +38,8 @@ HMENU dropDown(const Item* first, const Item* last)
 HMENU createMainMenu()
 {
     const HMENU bar = CreateMenu();
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown(std::begin(kFileItems), std::end(kFileItems))),
-                L"File");
+    AppendMenuW(bar, MF_POPUP,
+                reinterpret_cast<UINT_PTR>(dropDown(std::begin(kFileItems), std::end(kFileItems))), L"File");
     AppendMenuW(bar, MF_POPUP,
                 reinterpret_cast<UINT_PTR>(dropDown(std::begin(kAnimationItems), std::end(kAnimationItems))),
                 L"Animation");

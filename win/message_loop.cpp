@@ -22,8 +22,8 @@ bool MessageLoop::runOnce(DWORD timeoutMs)
         handles.push_back(watched.handle);
     const auto count = static_cast<DWORD>(handles.size());
     // MWMO_INPUTAVAILABLE: messages already seen by an earlier peek still wake the wait.
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), timeoutMs, QS_ALLINPUT,
-                                                   MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(count, handles.data(), timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + count)
         watched_[woke - WAIT_OBJECT_0].onSignal();
     // Messages go after a timer's signal but are never starved by it: each pass takes them all.

@@ -16,7 +16,8 @@ namespace flimbrel::win {
 WaitableTimer::WaitableTimer()
 {
     // Auto-reset: a wake-up is taken once by the wait that sees it.
-    handle_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    handle_ =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     highResolution_ = handle_ != nullptr;
     if (!handle_)
         handle_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);

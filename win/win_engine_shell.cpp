@@ -10,10 +10,14 @@ namespace {
 
 // A size GDI's DIB calls take: both sides fit an int and the bytes a signed 32-bit count.
 constexpr std::int64_t kMostDibBytes = 0x7fffffff;
+// A display that tells no rate (a virtual one, a remote desktop) is taken for 60 Hz, as Qt
+// takes it on Linux: unpaced, a fast beat would convert and paint every frame it is given.
+constexpr std::chrono::nanoseconds kUntoldRefresh{1'000'000'000LL / 60};
 
 }  // namespace
 
-WinEngineShell::WinEngineShell(HWND window, FrameDisplay& display, std::function<void(std::exception_ptr)> failure)
+WinEngineShell::WinEngineShell(HWND window, FrameDisplay& display,
+                               std::function<void(std::exception_ptr)> failure)
     : window_(window), display_(display), failure_(std::move(failure))
 {
     pipeline_ = std::make_unique<FramePipeline>(*this);
@@ -67,14 +71,14 @@ std::chrono::nanoseconds WinEngineShell::refreshInterval() const
     if (monitor == refreshMonitor_)
         return refresh_;
     refreshMonitor_ = monitor;
-    refresh_ = {};
+    refresh_ = kUntoldRefresh;
     MONITORINFOEXW info{};
     info.cbSize = sizeof info;
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;
     // 0 and 1 stand for the hardware's default rate, which the system does not tell.
-    if (GetMonitorInfoW(monitor, &info) && EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-        mode.dmDisplayFrequency > 1)
+    if (GetMonitorInfoW(monitor, &info) &&
+        EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
         refresh_ = std::chrono::nanoseconds(1'000'000'000LL / mode.dmDisplayFrequency);
     return refresh_;
 }

@@ -1,10 +1,12 @@
 // Lists a folder of many frames in the open dialog, then times select-all (Ctrl+A in the list)
-// and Open on that selection. While the folder is listed it also measures the longest time the
-// window's thread was held at a stretch (the longest gap between ticks of a 1 ms timer).
+// and Open on that selection. While the folder is listed it also measures when its first rows
+// show and the longest time the window's thread was held at a stretch (the longest gap between
+// ticks of a 1 ms timer), and then the longest a key held it while a name is typed.
 // Usage: select_all_probe [FILES[:NAME_LENGTH]]...   (run with QT_QPA_PLATFORM=offscreen)
 // Default: 20000 100000 100000:240 (names of 15 characters unless given).
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -20,7 +22,7 @@
 
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/open_picture_window.h"
+#include "ui/dialogs/open_picture_dialog.h"
 
 namespace {
 
@@ -91,10 +93,34 @@ void measure(const Case& c)
     QElapsedTimer timer;
     timer.start();
     window.goTo(QFile::encodeName(folder.path()));
-    const qint64 held = runUntil([&] { return window.folderModel().rowCount() == c.files; });
+    qint64 firstRowsMs = -1;
+    const qint64 held = runUntil([&] {
+        const flimbrel::FolderModel& model = window.folderModel();
+        if (firstRowsMs < 0 && model.rowCount() > 0) {
+            firstRowsMs = timer.elapsed();
+        }
+        return model.state() == flimbrel::FolderState::Listed && model.rowCount() == c.files;
+    });
     const qint64 listMs = timer.elapsed();
     // Let the list paint its first rows, as the user would see them before pressing Ctrl+A.
     runUntil([&] { return timer.elapsed() > listMs + 300; });
+
+    // Typing a name in the name box, completions offered at each key: the longest a key, or
+    // the completions' coming, held the window's thread.
+    QLineEdit* name = window.nameEdit();
+    name->setFocus();
+    qint64 typingMs = 0;
+    for (const QChar typed : nameOf(c.files / 2, c.nameLength).left(12)) {
+        timer.restart();
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(name, &key);
+        QApplication::processEvents();
+        typingMs = std::max(typingMs, timer.elapsed());
+    }
+    // The completions may come later, from another thread: the wait for them counts too.
+    typingMs = std::max(typingMs, runUntil([&] { return name->completer()->popup()->isVisible(); }));
+    name->completer()->popup()->hide();
+    name->clear();
 
     flimbrel::FileListView* list = window.fileList();
     list->setFocus();
@@ -117,11 +143,12 @@ void measure(const Case& c)
     const std::size_t paths = window.chosen().paths().size();
     const qint64 pathsMs = timer.elapsed();
     std::printf(
-        "%6d files, names of %3d characters: listed in %5lld ms, the window's thread held at most "
-        "%4lld ms; select-all %5lld ms (%lld rows selected, name box %lld chars); Open %lld ms, %zu "
+        "%6d files, names of %3d characters: first rows in %4lld ms, listed in %5lld ms, the window's "
+        "thread held at most %4lld ms; typing a name held it at most %4lld ms; select-all %5lld ms (%lld "
+        "rows selected, name box %lld chars); Open %lld ms, %zu "
         "files chosen, their full paths made in %lld ms; sorting by size with all selected %lld ms\n",
-        c.files, c.nameLength, static_cast<long long>(listMs), static_cast<long long>(held),
-        static_cast<long long>(selectMs),
+        c.files, c.nameLength, static_cast<long long>(firstRowsMs), static_cast<long long>(listMs),
+        static_cast<long long>(held), static_cast<long long>(typingMs), static_cast<long long>(selectMs),
         static_cast<long long>(list->selectionModel()->selectedRows().size()),
         static_cast<long long>(window.nameEdit()->text().size()), static_cast<long long>(openMs), paths,
         static_cast<long long>(pathsMs), static_cast<long long>(sortMs));

@@ -17,8 +17,10 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> i
 {
     if (offset >= bytes_.size() || into.empty())
         return 0;
-    const std::size_t count = std::min<std::uint64_t>(into.size(), bytes_.size() - offset);
-    std::memcpy(into.data(), bytes_.data() + offset, count);
+    // Below the size of memory we hold, so the offset fits a size_t on a 32-bit system too.
+    const auto start = static_cast<std::size_t>(offset);
+    const std::size_t count = std::min(into.size(), bytes_.size() - start);
+    std::memcpy(into.data(), bytes_.data() + start, count);
     return count;
 }
 

@@ -24,13 +24,13 @@ struct Step {
 
 // 1 ms beats; the timer is a repeating one, re-armed only when playback starts or stops.
 const Step kSteps[] = {
-    {0, false, Event::PlaybackChanged, 0, -1, 0},  // idle, armed at start for a batch
-    {25, false, Event::Woke, 25, -1, 0},           // a batch served at once
-    {31, false, Event::Command, 6, -1, 0},         // a command sees an up-to-date count
-    {31, true, Event::PlaybackChanged, 0, 32, 1},  // Play: every beat from the next one
-    {32, true, Event::Command, 0, -1, 0},          // playing, the command comes first
-    {32, true, Event::Woke, 1, -1, 0},             // and the owed tick follows at once
-    {36, true, Event::Woke, 4, -1, 0},             // a late wake-up serves what it missed
+    {0, false, Event::PlaybackChanged, 0, -1, 0},    // idle, armed at start for a batch
+    {25, false, Event::Woke, 25, -1, 0},             // a batch served at once
+    {31, false, Event::Command, 6, -1, 0},           // a command sees an up-to-date count
+    {31, true, Event::PlaybackChanged, 0, 32, 1},    // Play: every beat from the next one
+    {32, true, Event::Command, 0, -1, 0},            // playing, the command comes first
+    {32, true, Event::Woke, 1, -1, 0},               // and the owed tick follows at once
+    {36, true, Event::Woke, 4, -1, 0},               // a late wake-up serves what it missed
     {36, false, Event::PlaybackChanged, 0, 61, 25},  // Stop: back to batches on the same grid
 };
 
@@ -56,9 +56,15 @@ TEST(BeatService, RunsWhatIsOwedAndArmsForEveryBeatOnlyWhilePlaying)
         armed.reset();
         ticks = 0;
         switch (step.event) {
-        case Event::Woke: service.catchUp(); break;
-        case Event::Command: service.catchUpBeforeCommand(); break;
-        case Event::PlaybackChanged: service.followTicksSeen(); break;
+            case Event::Woke:
+                service.catchUp();
+                break;
+            case Event::Command:
+                service.catchUpBeforeCommand();
+                break;
+            case Event::PlaybackChanged:
+                service.followTicksSeen();
+                break;
         }
         EXPECT_EQ(ticks, step.ticksRun) << "at " << step.atMs << " ms";
         EXPECT_EQ(service.armedForEveryBeat(), step.playing) << "at " << step.atMs << " ms";
@@ -68,7 +74,8 @@ TEST(BeatService, RunsWhatIsOwedAndArmsForEveryBeatOnlyWhilePlaying)
         }
         EXPECT_TRUE(armed) << "at " << step.atMs << " ms";
         if (armed) {
-            EXPECT_EQ(armed->first, TimePoint{} + milliseconds(step.armedFirstMs)) << "at " << step.atMs << " ms";
+            EXPECT_EQ(armed->first, TimePoint{} + milliseconds(step.armedFirstMs))
+                << "at " << step.atMs << " ms";
             EXPECT_EQ(armed->second, milliseconds(step.armedEveryMs)) << "at " << step.atMs << " ms";
         }
     }

@@ -8,7 +8,7 @@
 #include <QProxyStyle>
 
 #include "core/texts.h"
-#include "ui/dialogs/about_box.h"
+#include "ui/about_box.h"
 #include "ui/report/error_report.h"
 #include "when_modal_opens.h"
 

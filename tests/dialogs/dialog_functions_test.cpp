@@ -4,11 +4,10 @@
 #include <QtTest>
 
 #include "ui/dialogs/byte_paths.h"
-#include "ui/dialogs/found_places.h"
-#include "ui/dialogs/name_filter.h"
-#include "ui/dialogs/natural_order.h"
-#include "ui/dialogs/typed_file_names.h"
-#include "ui/dialogs/wildcard_filter.h"
+#include "ui/dialogs/folder_listing.h"
+#include "ui/dialogs/folder_model.h"
+#include "ui/dialogs/name_box.h"
+#include "ui/dialogs/places.h"
 
 class DialogFunctionsTest : public QObject {
     Q_OBJECT
@@ -188,6 +187,27 @@ private slots:
         QCOMPARE(found, QStringList({"Pictures", "Frames to play", QString::fromUtf8("caf\xe9")}));
         QCOMPARE(folders,
                  std::vector<QByteArray>({"/home/me/Pictures", "/home/me/My Frames", "/home/me/caf\xe9"}));
+    }
+
+    void xdgUserFoldersGiveDesktopThenPictures()
+    {
+        const QByteArray userDirs =
+            "# written by xdg-user-dirs-update\n"
+            "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+            "XDG_MUSIC_DIR=\"$HOME/Music\"\n"
+            "  XDG_DESKTOP_DIR=\"/data/Schreibtisch/\"\n"
+            "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
+        QStringList found;
+        for (const flimbrel::FoundPlace& place : flimbrel::xdgUserFolders(userDirs, "/home/me")) {
+            QVERIFY(!place.isDrive);
+            found << QString::fromUtf8(place.folder) + " = " + place.caption;
+        }
+        QCOMPARE(found, QStringList({"/data/Schreibtisch = Schreibtisch", "/home/me/Bilder = Bilder"}));
+        // Set to the home folder, a user folder is switched off; unquoted, it is no setting.
+        QCOMPARE(
+            flimbrel::xdgUserFolders("XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=$HOME/P\n", "/home/me")
+                .size(),
+            size_t{0});
     }
 
     void theFilterEntryGivesItsPatterns()

@@ -12,15 +12,19 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <memory>
 
 #include "bmp/frame_file.h"
 #include "engine/threads/lane.h"
@@ -29,15 +33,10 @@
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_listing.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/look_in_box.h"
 #include "ui/dialogs/open_picture_dialog.h"
-#include "ui/dialogs/open_picture_window.h"
 #include "ui/dialogs/path_completer.h"
-#include "ui/dialogs/picture_view.h"
-#include "ui/dialogs/places_bar.h"
-#include "ui/dialogs/preview_pane.h"
-#include "ui/dialogs/preview_picture.h"
-#include "ui/dialogs/preview_window.h"
+#include "ui/dialogs/places.h"
+#include "ui/dialogs/preview.h"
 #include "when_modal_opens.h"
 
 using flimbrel::FolderModel;
@@ -189,11 +188,12 @@ public:
 
     flimbrel::FolderLister::Reader folderReader(const std::shared_ptr<HeldReads>& self) const
     {
-        return [self](const QByteArray& folder, const std::atomic<bool>& abandoned) {
+        return [self](const QByteArray& folder, const std::atomic<bool>& abandoned,
+                      const flimbrel::PartialListing& partly) {
             if (self->holds(folder)) {
                 self->wait();
             }
-            return flimbrel::listFolder(folder, abandoned);
+            return flimbrel::listFolder(folder, abandoned, partly);
         };
     }
 
@@ -293,7 +293,46 @@ private slots:
         QVERIFY(entry("b10.bmp").modifiedMs > 0);
 
         QCOMPARE(flimbrel::listFolder(at("a.bmp"), keepGoing).state, flimbrel::FolderState::NotAFolder);
-        QCOMPARE(flimbrel::listFolder(at("missing"), keepGoing).state, flimbrel::FolderState::NotAFolder);
+        QCOMPARE(flimbrel::listFolder(at("missing"), keepGoing).state, flimbrel::FolderState::Missing);
+        QCOMPARE(flimbrel::listFolder(at("a.bmp/inside"), keepGoing).state, flimbrel::FolderState::Missing);
+    }
+
+    void bigFolderIsHandedOutInPartsInItsOwnOrder()
+    {
+        QTemporaryDir folder;
+        constexpr int kFiles = 300;
+        for (int i = 0; i < kFiles; ++i) {
+            flimbrel::testing::writeBytes(folder.filePath(QString("f%1.bmp").arg(i)), "");
+        }
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        std::vector<flimbrel::FolderListing> parts;
+        const std::atomic<bool> keepGoing = false;
+        // No wait for the first part: every 64th entry is a chance, taken when the part has doubled.
+        const flimbrel::FolderListing whole = flimbrel::listFolder(
+            bytes(folder.path()), keepGoing,
+            [&](flimbrel::FolderListing part) { parts.push_back(std::move(part)); },
+            std::chrono::milliseconds(0));
+        QCOMPARE(whole.state, flimbrel::FolderState::Listed);
+        QCOMPARE(whole.entries.size(), std::size_t{kFiles + 1});
+        std::vector<std::size_t> sizes;
+        for (const flimbrel::FolderListing& part : parts) {
+            sizes.push_back(part.entries.size());
+            QCOMPARE(part.state, flimbrel::FolderState::Loading);
+            QCOMPARE(part.folder, bytes(folder.path()));
+            // Each part is in the order of the whole: its entries are found there one after another.
+            auto at = whole.entries.begin();
+            for (const flimbrel::FolderEntry& entry : part.entries) {
+                at = std::find_if(at, whole.entries.end(),
+                                  [&](const flimbrel::FolderEntry& e) { return e.name == entry.name; });
+                QVERIFY2(at != whole.entries.end(), entry.name.constData());
+            }
+        }
+        QCOMPARE(sizes, std::vector<std::size_t>({64, 128, 256}));
+        // Quick folders come whole: with the usual wait, these few files made no part.
+        parts.clear();
+        flimbrel::listFolder(bytes(path("other")), keepGoing,
+                             [&](flimbrel::FolderListing part) { parts.push_back(std::move(part)); });
+        QVERIFY(parts.empty());
     }
 
     void choosesTypedFiles_data()
@@ -439,6 +478,9 @@ private slots:
                 WAIT_COMPARE(window.previewPane()->labelText(), " (6x6)");
                 previewLabel = window.previewPane()->labelText();
                 WAIT_VERIFY(!window.fileList()->selectionModel()->selectedRows().isEmpty());
+                // Held selected, so that typing replaces it.
+                QVERIFY(nameBox(window)->hasFocus());
+                QCOMPARE(nameBox(window)->selectedText(), "E.bmp");
                 for (const QModelIndex& row : window.fileList()->selectionModel()->selectedRows()) {
                     selected << QString::fromUtf8(window.folderModel().entry(row).name);
                 }
@@ -691,6 +733,147 @@ private slots:
         WAIT_VERIFY(!flimbrel::Lane::threadsLeftBehind());
     }
 
+    // A notice painted over the list is told to screen readers as the list's description, in
+    // words that say what is the matter with the folder.
+    void noticesAreToldToScreenReaders_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no such folder")
+            << QByteArray("nowhere/at all") << true << "This folder does not exist.";
+        QTest::newRow("a file") << QByteArray("A.bmp") << true << "This is a file, not a folder.";
+        QTest::newRow("cannot be read") << QByteArray("other") << false << "This folder cannot be read.";
+        QTest::newRow("a folder") << QByteArray("other") << true << QString();
+    }
+
+    void noticesAreToldToScreenReaders()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(bool, readable);
+        QFETCH(QString, notice);
+        OpenPictureWindow window(nullptr, nullptr);
+        if (!readable) {
+            window.setFolderReader([](const QByteArray& path, const std::atomic<bool>&,
+                                      const std::function<void(flimbrel::FolderListing)>&) {
+                flimbrel::FolderListing listing;
+                listing.folder = path;
+                listing.state = flimbrel::FolderState::Unreadable;
+                return listing;
+            });
+        }
+        window.openIn(bytes(path("other")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WAIT_VERIFY(window.folderModel().state() != flimbrel::FolderState::Loading);
+        window.lookInBox()->lineEdit()->setText(QFile::decodeName(rawPath(folder)));
+        QTest::keyClick(window.lookInBox()->lineEdit(), Qt::Key_Return);
+        WAIT_VERIFY(window.folderModel().state() != flimbrel::FolderState::Loading);
+        QCOMPARE(window.fileList()->notice(), notice);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.fileList());
+        QCOMPARE(list->text(QAccessible::Description), notice);
+    }
+
+    void loadingIsToldToScreenReaders()
+    {
+        const auto held = std::make_shared<HeldReads>(bytes(path("odd")));
+        OpenPictureWindow window(nullptr, nullptr);
+        window.setFolderReader(held->folderReader(held));
+        window.openIn(bytes(path("odd")));
+        window.show();
+        WAIT_COMPARE(window.fileList()->notice(), "Loading\u2026");
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.fileList())->text(QAccessible::Description),
+                 "Loading\u2026");
+        held->release();
+        WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.fileList())->text(QAccessible::Description),
+                 QString());
+    }
+
+    // The preview's picture is a picture to a screen reader, as the main window's is.
+    void previewPictureIsHeardAsAPicture()
+    {
+        OpenPictureWindow window(nullptr, nullptr);
+        auto* picture = window.previewPane()->findChild<flimbrel::PictureView*>();
+        QVERIFY(picture != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture)->role(), QAccessible::Graphic);
+    }
+
+    // Ctrl+L takes the keyboard to File name with its text selected, from anywhere in the
+    // dialog: a typed path replaces it and is entered.
+    void ctrlLEditsALocation()
+    {
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            WAIT_VERIFY(listedFiles(window).contains("A.bmp"));
+            clickEntry(window, "A.bmp");
+            window.fileList()->setFocus();
+            QCOMPARE(nameBox(window)->text(), "A.bmp");
+            QTest::keyClick(window.fileList(), Qt::Key_L, Qt::ControlModifier);
+            QVERIFY(nameBox(window)->hasFocus());
+            QCOMPARE(nameBox(window)->selectedText(), "A.bmp");
+            QTest::keyClicks(nameBox(window), path("other"));
+            QTest::keyClick(nameBox(window), Qt::Key_Return);
+            WAIT_COMPARE(window.folder(), bytes(path("other")));
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    // Dragged out of the list, the selected files go as their file addresses, each once, by
+    // the bytes of their names.
+    void selectedFilesAreDraggedAsFileAddresses()
+    {
+        OpenPictureWindow window(nullptr, nullptr);
+        window.openIn(rawPath(kRawFolder));
+        window.show();
+        WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+        QAbstractItemModel* model = window.fileList()->model();
+        QVERIFY(model->flags(model->index(0, 0)) & Qt::ItemIsDragEnabled);
+        QCOMPARE(model->mimeTypes(), QStringList{"text/uri-list"});
+        const QModelIndexList wholeRow = {model->index(0, 0), model->index(0, 1), model->index(0, 3)};
+        const std::unique_ptr<QMimeData> dragged(model->mimeData(wholeRow));
+        QCOMPARE(dragged->urls().size(), 1);
+        QCOMPARE(dragged->urls().front().scheme(), "file");
+        QCOMPARE(
+            QByteArray::fromPercentEncoding(dragged->urls().front().toEncoded(QUrl::FullyEncoded).mid(7)),
+            rawPath(kRawFolder + '/' + kRawFile));
+        QVERIFY(window.fileList()->dragEnabled());
+    }
+
+    // The desktop's Desktop and Pictures folders are among the places, and no folder is offered
+    // twice: the folder the dialog opens in is bookmarked and is the Pictures folder as well.
+    void placesHoldTheUserFoldersEachFolderOnce()
+    {
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkdir("gtk-3.0"));
+        flimbrel::testing::writeBytes(config.filePath("gtk-3.0/bookmarks"),
+                                      "file://" + QUrl::toPercentEncoding(path("other"), "/") + " Frames\n");
+        flimbrel::testing::writeBytes(config.filePath("user-dirs.dirs"),
+                                      QString("XDG_DESKTOP_DIR=\"%1\"\nXDG_PICTURES_DIR=\"%2\"\n")
+                                          .arg(path("odd"), path("other"))
+                                          .toUtf8());
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        OpenPictureWindow window(nullptr, nullptr);
+        qputenv("XDG_CONFIG_HOME", before);
+        window.openIn(bytes(path("other")));
+        window.show();
+        const auto folders = [&] {
+            QStringList found;
+            for (int row = 0; row < window.placesBar()->count(); ++row) {
+                found << window.placesBar()->item(row)->data(Qt::UserRole).toString();
+            }
+            return found;
+        };
+        WAIT_VERIFY(folders().contains(path("odd")));
+        QCOMPARE(folders().count(path("other")), 1);
+        QCOMPARE(folders().indexOf(path("odd")), 2);  // after Computer and home
+        QCOMPARE(window.placesBar()->item(2)->text(), "odd");
+        QCOMPARE(folders().indexOf(path("other")), 3);  // as Pictures, before the bookmark and drives
+        QCOMPARE(folders().removeDuplicates(), 0);
+    }
+
     void bigFolderIsListedOffTheWindowsThread()
     {
         QTemporaryDir big;
@@ -712,6 +895,62 @@ private slots:
         QCOMPARE(model.entry(9).name, QByteArray("frame 9.bmp"));
         QCOMPARE(model.entry(10).name, QByteArray("frame 10.bmp"));
         QCOMPARE(model.entry(kFiles - 1).name, QString("frame %1.bmp").arg(kFiles - 1).toUtf8());
+    }
+
+    void firstPartsShowAndTheSelectionGrowsWithTheRest()
+    {
+        QTemporaryDir parts;
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp"}) {
+            flimbrel::testing::writeBytes(parts.filePath(name), "");
+        }
+        const QByteArray folder = bytes(parts.path());
+        // The test hands out the parts itself, from its own thread, as the listing thread would.
+        const auto held = std::make_shared<HeldReads>(folder);
+        std::promise<flimbrel::PartialListing> partlyGiven;
+        std::shared_future<flimbrel::PartialListing> partly = partlyGiven.get_future().share();
+        const auto part = [&](std::initializer_list<const char*> names) {
+            flimbrel::FolderListing listing{folder, flimbrel::FolderState::Loading, {}, -1};
+            for (const char* name : names) {
+                listing.entries.push_back({name});
+            }
+            partly.get()(std::move(listing));
+        };
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader([&, held](const QByteArray& listed, const std::atomic<bool>& abandoned,
+                                             const flimbrel::PartialListing& handOut) {
+                if (held->holds(listed)) {
+                    partlyGiven.set_value(handOut);
+                    held->wait();
+                }
+                return flimbrel::listFolder(listed, abandoned);
+            });
+            window.goTo(folder);
+            WAIT_COMPARE(held->waiting(), 1);
+            part({"b.bmp", "d.bmp", "e.bmp"});
+            WAIT_COMPARE(listedFiles(window), QStringList({"b.bmp", "d.bmp", "e.bmp"}));
+            QCOMPARE(window.folderModel().state(), flimbrel::FolderState::Loading);
+            QCOMPARE(window.fileList()->notice(), QString());
+            // A range from b to d takes in c when c comes; the name box follows.
+            clickEntry(window, "b.bmp");
+            clickEntry(window, "d.bmp", Qt::ShiftModifier);
+            part({"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"});
+            WAIT_COMPARE(listedFiles(window).size(), 5);
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 3);
+            QCOMPARE(nameBox(window)->text(), "\"b.bmp\" \"c.bmp\" \"d.bmp\"");
+            // A select-all stays all when the rest comes.
+            window.fileList()->setFocus();
+            QTest::keyClick(window.fileList(), Qt::Key_A, Qt::ControlModifier);
+            held->release();
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QCOMPARE(listedFiles(window).size(), 6);
+            QCOMPARE(window.fileList()->selectionModel()->selectedRows().size(), 6);
+            clickOpen(window);
+        });
+        OpenPictureDialog dialog;
+        const auto chosen = dialog.execute(nullptr);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->size(), std::size_t{6});
+        QCOMPARE(chosen->back(), toStd({parts.filePath("f.bmp")}).front());
     }
 
     void newFilesAppearAndTheSelectionStays()
@@ -1231,6 +1470,55 @@ private slots:
             WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
             QTest::keyClicks(nameBox(window), typed);
             WAIT_COMPARE(window.pathCompleter()->offered(), offered);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void nameBoxCompletesFromTheListingShown()
+    {
+        // A name only the dialog's own listing holds: offered, so the folder was not read again.
+        const QByteArray other = bytes(path("other"));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader([other](const QByteArray& folder, const std::atomic<bool>& abandoned,
+                                           const flimbrel::PartialListing& partly) {
+                flimbrel::FolderListing listing = flimbrel::listFolder(folder, abandoned, partly);
+                if (folder == other) {
+                    // A folder before a file it would follow by letters: the names offered
+                    // need not be sorted by letters.
+                    listing.entries.push_back({"ghz", 0, 0, true});
+                    listing.entries.push_back({"ghost.bmp"});
+                }
+                return listing;
+            });
+            window.goTo(other);
+            QTest::keyClicks(nameBox(window), "gh");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList({"ghz/", "ghost.bmp"}));
+            // Typed on, the names offered narrow without another listing.
+            QTest::keyClicks(nameBox(window), "o");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList{"ghost.bmp"});
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
+    void aHugeFolderOffersItsFirstThousandMatchesAndNarrowsAsTyped()
+    {
+        QTemporaryDir huge;
+        for (int i = 0; i < 1500; ++i) {
+            flimbrel::testing::writeBytes(huge.filePath(QString("f%1.bmp").arg(i, 4, 10, QChar('0'))), "");
+        }
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.goTo(bytes(huge.path()));
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QTest::keyClicks(nameBox(window), "f");
+            QStringList offered;
+            WAIT_VERIFY((offered = window.pathCompleter()->offered()).size() == 1000);
+            QCOMPARE(offered.front(), "f0000.bmp");
+            QCOMPARE(offered.back(), "f0999.bmp");
+            // Past the first thousand, a few more letters find the rest.
+            QTest::keyClicks(nameBox(window), "149");
+            WAIT_COMPARE(window.pathCompleter()->offered().size(), 10);
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));

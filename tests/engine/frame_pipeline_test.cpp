@@ -111,26 +111,29 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
+// The test's files, removed once the pipeline has gone: a file it let go of closes on a reader
+// thread, maybe just after the test's last result, and Windows removes no folder while a file
+// in it is open (engine_tests failed so in 8 of 20 runs as a 32-bit program under Wine).
+struct TestFolder {
+    std::filesystem::path path;
+    ~TestFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        EXPECT_FALSE(error) << "cannot remove " << path.string() << ": " << error.message();
+    }
+};
+
 class FramePipelineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("flimbrel-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-        removal_.path = folder_;
+        folder_.path =
+            std::filesystem::temp_directory_path() /
+            ("flimbrel-pipeline-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_.path);
     }
-    // Removes the folder once the pipeline has gone: on Windows a file still open in a reader
-    // thread cannot be removed.
-    struct RemovedAtEnd {
-        std::filesystem::path path;
-        ~RemovedAtEnd()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
 
     // A 24-bit frame of one colour.
     std::string frame(const std::string& name, int width, int height, std::uint32_t colour)
@@ -143,25 +146,22 @@ protected:
     }
     std::string file(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
-        const auto path = folder_ / name;
+        const auto path = folder_.path / name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
-    std::string missing(const std::string& name) const { return (folder_ / name).string(); }
+    std::string missing(const std::string& name) const { return (folder_.path / name).string(); }
 
     bool settle()
     {
         return shell.runUntil(pipeline, time, [&] { return pipeline.settled(); });
     }
 
-    RemovedAtEnd removal_;
+    TestFolder folder_;  // before the pipeline, so that it goes after it
     HandClock time;
     TestShell shell;
     FramePipeline pipeline{shell, time.clock()};
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(FramePipelineTest, EachDueFrameIsShownAtItsOwnSizeInTheOrderDue)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's outer frame is 953 × 574 at (212, 122): bare on the X server, and framed by a
-# window manager (openbox), whose title bar and borders then come out of the client area.
+# window manager (openbox), whose title bar and borders then come out of the client area. The
+# extents Weston's X11 manager tells, which hold its invisible shadow, take nothing from it.
 # Usage: window_manager_smoke_test.sh path/to/flimbrel
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/x_windows.sh"
@@ -37,6 +38,35 @@ status=0
 bare=$(outer_geometry)
 echo "no window manager: $bare"
 [ "$bare" = "$expected" ] || { echo "expected $expected"; status=1; }
+
+# A stand-in manager that frames nothing but names itself on the root and tells the extents
+# Weston's X11 manager tells (38, 38, 59, 38: its shadow with its border and title bar): under
+# Weston's name they are no frame that takes room from the client area; under another they are.
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+xprop -root -f _NET_SUPPORTING_WM_CHECK 32x -set _NET_SUPPORTING_WM_CHECK "$root"
+xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_FRAME_EXTENTS
+client_with_told_extents() {
+  xprop -root -f _NET_WM_NAME 8u -set _NET_WM_NAME "$1"
+  QT_QPA_PLATFORM=xcb "$program" &
+  local pid=$! window now
+  window=$(wait_for_window '^Flimbrel$') || { echo "no window titled Flimbrel" >&2; kill $pid; return 1; }
+  xprop -id "$window" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 38,38,59,38
+  # Qt reads the extents again when the window moves, as after a manager's reparenting.
+  xdotool windowmove --sync "$window" 300 200
+  for _ in $(seq 300); do
+    now=$(xwininfo -id "$window" | awk '/^  Width/ { w = $NF } /^  Height/ { h = $NF } END { print w "x" h }')
+    [ "$now" = "$2" ] && break
+    sleep 0.1
+  done
+  echo "$now"
+  escape_until_ended $pid "$window" >&2
+}
+for told in "Weston WM:953x574" "Stand-in WM:877x477"; do
+  client=$(client_with_told_extents "${told%%:*}" "${told#*:}")
+  echo "${told%%:*}, extents 38,38,59,38: client area $client"
+  [ "$client" = "${told#*:}" ] || { echo "expected ${told#*:}"; status=1; }
+done
+xprop -root -remove _NET_SUPPORTING_WM_CHECK -remove _NET_SUPPORTED -remove _NET_WM_NAME
 
 openbox --sm-disable &
 wm=$!

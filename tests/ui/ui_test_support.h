@@ -7,22 +7,10 @@
 #include <string>
 
 #include "core/clock.h"
+#include "tests/support/hand_clock.h"
 #include "ui/Unit1.h"
 
 namespace flimbrel::test {
-
-// Time that moves only when the test says so.
-class HandClock {
-public:
-    Clock clock()
-    {
-        return [this] { return now_; };
-    }
-    void advance(std::chrono::milliseconds by) { now_ += by; }
-
-private:
-    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
-};
 
 // A shown main window with a folder for the BMP files a test writes.
 class WindowFixture {

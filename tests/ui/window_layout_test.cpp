@@ -18,6 +18,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/playback/beat_timer.h"
+#include "ui/window/decorated_size.h"
 #include "ui/window/frame_display.h"
 #include "ui/window/list_box.h"
 
@@ -222,6 +223,27 @@ TEST(WindowLayout, ResizingMovesNothingAndScrollBarsFollowTheControlsLeftOfTheIm
     EXPECT_EQ(stop->geometry(), stopPlace);
     EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+}
+
+// The client area gives up the frame a window manager tells, except where what it tells holds
+// an invisible shadow.
+TEST(WindowLayout, OnlyAVisibleFrameComesOutOfTheClientArea)
+{
+    const struct {
+        const char* manager;
+        QMargins told;
+        QMargins visible;
+    } cases[] = {
+        {"Openbox", {1, 21, 1, 1}, {1, 21, 1, 1}},
+        {"Xfwm4", {4, 26, 4, 4}, {4, 26, 4, 4}},
+        {"", {2, 20, 2, 2}, {2, 20, 2, 2}},  // a manager that gives no name
+        // Weston's 38 pixels a side are 32 of shadow and 6 of border; its 59 at the top hold the title bar.
+        {"Weston WM", {38, 59, 38, 38}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manager);
+        EXPECT_EQ(visibleFrameMargins(c.told, QString::fromLatin1(c.manager)), c.visible);
+    }
 }
 
 }  // namespace

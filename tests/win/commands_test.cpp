@@ -36,18 +36,26 @@ TEST(Commands, PlayOnAnEmptyListReportsTheProgressBarsRangeError)
     EXPECT_TRUE(IsWindowEnabled(window.control(kDeleteSelected)));
 }
 
-TEST(Commands, AboutShowsTheCreditUnderTheTitleWithoutAnIconAndPlaybackGoesOn)
+// The box's own modal loop neither waits on the beat's timer nor matches shortcuts: the beat
+// is served there all the same, and the frames go on.
+TEST(Commands, AboutShowsTheCreditUnderTheTitleWithoutAnIconAndPlaybackGoesOnBehindIt)
 {
     WindowFixture window;
     window.form().loadSelection(
         {window.writeFrame("A.bmp", 4, 4, kRed), window.writeFrame("B.bmp", 4, 4, kBlue)});
+    SendMessageW(window.control(kRadioButton1), BM_SETCHECK, BST_CHECKED, 0);
     window.click(kPlay);
+    const std::int64_t before = window.form().sequencer().TickCount();
+    window.advanceBeat(std::chrono::milliseconds(120));  // ten due ticks at speed 12
+    window.closeBoxesWhen([&] { return window.form().sequencer().TickCount() >= before + 120; });
     SendMessageW(window.form().handle(), WM_COMMAND, MAKEWPARAM(kAbout, 0), 0);
     ASSERT_EQ(window.boxes().size(), 1U);
     EXPECT_EQ(window.boxes()[0].caption, L"Flimbrel");
     EXPECT_EQ(window.boxes()[0].text, L"Flimbrel, by the Flimbrel developers, 2026");
     EXPECT_FALSE(window.boxes()[0].stopIcon);
+    EXPECT_EQ(window.form().sequencer().TickCount(), before + 120);
     EXPECT_TRUE(window.form().sequencer().Playing());
+    EXPECT_EQ(window.form().sequencer().FrameIndex(), 0);  // ten steps from 0 over two frames
 }
 
 // Frames of their own sizes at (296, 0): B, then A, as the due ticks after Play show them.

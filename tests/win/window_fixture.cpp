@@ -12,6 +12,17 @@ namespace {
 
 std::vector<SeenBox> seenBoxes;
 HHOOK boxHook = nullptr;
+std::function<bool()> closeWhen;
+// A box whose awaited state never comes is closed anyway, so the test fails rather than hangs.
+std::chrono::steady_clock::time_point closeAnyway;
+
+void CALLBACK closeWhenDue(HWND box, UINT /*message*/, UINT_PTR timer, DWORD /*time*/)
+{
+    if (closeWhen && !closeWhen() && std::chrono::steady_clock::now() < closeAnyway)
+        return;
+    KillTimer(box, timer);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
 
 // Reads each message box as it activates and presses its OK: the test goes on as a user
 // who reads the report and closes it would.
@@ -40,7 +51,11 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
             },
             reinterpret_cast<LPARAM>(&icon));
         seenBoxes.push_back({caption, text, icon});
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        if (closeWhen) {
+            closeAnyway = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            SetTimer(box, 1, USER_TIMER_MINIMUM, closeWhenDue);
+        } else
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
     return CallNextHookEx(boxHook, code, wParam, lParam);
 }
@@ -54,6 +69,7 @@ WindowFixture::WindowFixture(Clock reportClock)
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     seenBoxes.clear();
+    closeWhen = nullptr;
     if (!boxHook)
         boxHook = SetWindowsHookExW(WH_CBT, watchBoxes, nullptr, GetCurrentThreadId());
     form_ = std::make_unique<TForm1>(std::move(reportClock), [this] { return beatTime_; });
@@ -164,6 +180,8 @@ RECT WindowFixture::boundsOf(HWND control) const
     MapWindowPoints(nullptr, form_->handle(), reinterpret_cast<POINT*>(&bounds), 2);
     return bounds;
 }
+
+void WindowFixture::closeBoxesWhen(std::function<bool()> when) { closeWhen = std::move(when); }
 
 const std::vector<SeenBox>& WindowFixture::boxes() const { return seenBoxes; }
 

@@ -11,23 +11,11 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "tests/support/hand_clock.h"
 #include "win/Unit1.h"
 #include "win/message_loop.h"
 
 namespace flimbrel::test {
-
-// Time that moves only when the test says so.
-class HandClock {
-public:
-    Clock clock()
-    {
-        return [this] { return now_; };
-    }
-    void advance(std::chrono::milliseconds by) { now_ += by; }
-
-private:
-    TimePoint now_ = TimePoint{} + std::chrono::hours(1);
-};
 
 // A message box that came up: its caption and text, read and closed with OK as it opened.
 struct SeenBox {
@@ -66,6 +54,12 @@ public:
     std::uint32_t pixelAt(POINT client);
     // A control's bounds in the window's client coordinates.
     RECT boundsOf(HWND control) const;
+
+    // Moves the beat's clock on: the beats that passed are owed to the next serving.
+    void advanceBeat(std::chrono::milliseconds by) { beatTime_ += by; }
+    // Message boxes from now on stay open until `when` holds (the modal loop running meanwhile),
+    // then are closed with OK; an empty `when` closes them as they open.
+    void closeBoxesWhen(std::function<bool()> when);
 
     // Message boxes seen so far.
     const std::vector<SeenBox>& boxes() const;

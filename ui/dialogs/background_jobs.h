@@ -58,6 +58,19 @@ public:
         }
     }
 
+    // Runs `call` on the owner's thread while the owner lives; for results handed out before the
+    // job's end. Safe on any thread.
+    using Poster = std::function<void(std::function<void()> call)>;
+    Poster poster() const
+    {
+        return [inbox = inbox_](std::function<void()> call) {
+            const std::lock_guard lock(inbox->mutex);
+            if (inbox->owner != nullptr) {
+                QMetaObject::invokeMethod(inbox->owner, std::move(call), Qt::QueuedConnection);
+            }
+        };
+    }
+
 private:
     // Lets a thread that outlives the owner find out, safely, that it is gone.
     struct Inbox {

@@ -38,7 +38,8 @@ FramePlacement::FramePlacement(QWidget* window, Place place)
 {
     window->installEventFilter(this);
     // No event need tell of the frame's coming (the manager may not move the inner part, and
-    // may frame it after the first expose): after showing, look for it for a second.
+    // may frame it after the first expose): after showing, look for it for ten seconds, as a
+    // busy machine can keep the window manager that long.
     framing_.setInterval(20);
     connect(&framing_, &QTimer::timeout, this, [this] {
         placeIfFramedAnew();
@@ -76,7 +77,7 @@ void FramePlacement::place()
     // margins it may not have heard of yet.
     handle->setPosition(frame + QPoint(placedMargins_.left(), placedMargins_.top()));
     if (placedMargins_.isNull() && !framing_.isActive()) {
-        looksLeft_ = 50;
+        looksLeft_ = 500;
         framing_.start();
     }
 }

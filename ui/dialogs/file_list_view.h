@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QString>
 #include <QTreeView>
+#include <vector>
+
+class QScreen;
 
 namespace flimbrel {
 
 // The open dialog's list of a folder's entries, in detail: several rows can be selected (click,
 // Shift-click, Ctrl-click, Ctrl+A, Shift+End), Enter and Backspace are the dialog's to act on,
-// and a notice can stand over the list while it is empty ("Loading…").
+// a notice can stand over the list while it is empty ("Loading…"), told to screen readers too,
+// and the selected entries can be dragged out as file addresses.
 class FileListView : public QTreeView {
     Q_OBJECT
 
@@ -30,5 +35,19 @@ protected:
 private:
     QString notice_;
 };
+
+// Widens the file dialog's detail columns (name, size, type, date) to what a typical frame
+// shows in them, and the dialog around them by as much as that needs, within the screen.
+// Call before the dialog is first shown, so that it is made at its size.
+void fitDetailColumns(QTreeView& view, const QScreen* screen);
+
+// The selected rows in the order they were selected: range by range as the selection holds
+// them, each from top to bottom, a row that two ranges share counted once. The selection's
+// own list of rows checks every row against every range, far too slow for a select-all of
+// a big folder; this is one pass.
+std::vector<int> rowsInSelectionOrder(const QItemSelection& selection, int rowCount);
+
+// The selection of these rows, in this order, neighbours joined into ranges.
+QItemSelection selectionOfRows(const std::vector<int>& rows, const QAbstractItemModel& model);
 
 }  // namespace flimbrel

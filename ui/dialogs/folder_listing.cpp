@@ -1,13 +1,19 @@
 #include "ui/dialogs/folder_listing.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
-
-#include "ui/dialogs/natural_order.h"
+#include <mutex>
+#include <numeric>
+#include <optional>
+#include <utility>
 
 namespace flimbrel {
 
@@ -34,14 +40,59 @@ FolderEntry entryFor(int folderFd, const dirent& found)
     return entry;
 }
 
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Keeps the places of the entries read so far in display order: folders first, then files,
+// each in natural order (by their keys, worked out once), names that tie there by their bytes.
+// Entries read since the last look are sorted apart and merged in, so handing out a part costs
+// no second sort of what came before.
+class NaturalOrder {
+public:
+    void add(const FolderEntry& entry) { keys_.push_back(naturalSortKey(QString::fromUtf8(entry.name))); }
+
+    const std::vector<std::size_t>& of(const std::vector<FolderEntry>& entries)
+    {
+        const auto before = [&](std::size_t a, std::size_t b) {
+            const FolderEntry& left = entries[a];
+            const FolderEntry& right = entries[b];
+            if (left.isFolder != right.isFolder) {
+                return left.isFolder;
+            }
+            const int byKey = QString::compare(keys_[a], keys_[b], Qt::CaseSensitive);
+            if (byKey != 0) {
+                return byKey < 0;
+            }
+            return left.name < right.name;
+        };
+        const std::size_t sorted = order_.size();
+        order_.resize(entries.size());
+        std::iota(order_.begin() + static_cast<std::ptrdiff_t>(sorted), order_.end(), sorted);
+        const auto middle = order_.begin() + static_cast<std::ptrdiff_t>(sorted);
+        std::sort(middle, order_.end(), before);
+        std::vector<std::size_t> merged(order_.size());
+        std::merge(order_.begin(), middle, middle, order_.end(), merged.begin(), before);
+        order_ = std::move(merged);
+        return order_;
+    }
+
+private:
+    std::vector<QString> keys_;
+    std::vector<std::size_t> order_;
+};
+
 }  // namespace
 
-FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned)
+FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned,
+                         const PartialListing& partly, std::chrono::milliseconds firstPartAfter)
 {
     FolderListing listing;
     listing.folder = folder;
     struct stat info = {};
-    if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (::stat(folder.constData(), &info) != 0) {
+        listing.state = errno == ENOENT || errno == ENOTDIR ? FolderState::Missing : FolderState::Unreadable;
+        return listing;
+    }
+    if (!S_ISDIR(info.st_mode)) {
         listing.state = FolderState::NotAFolder;
         return listing;
     }
@@ -51,6 +102,9 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
         return listing;
     }
     const int folderFd = ::dirfd(dir.get());
+    NaturalOrder order;
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t nextPart = 1;  // the size at which the next part is handed out, once it is time
     // A read error ends the list where it happened: what was read is still worth showing.
     while (const dirent* found = ::readdir(dir.get())) {
         // Hidden entries are listed too; the view decides whether to show them.
@@ -61,10 +115,118 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
             return listing;
         }
         listing.entries.push_back(entryFor(folderFd, *found));
+        order.add(listing.entries.back());
+        if (partly && listing.entries.size() >= nextPart && listing.entries.size() % 64 == 0 &&
+            std::chrono::steady_clock::now() - started >= firstPartAfter) {
+            FolderListing part{folder, FolderState::Loading, {}, -1};
+            part.entries.reserve(listing.entries.size());
+            for (const std::size_t index : order.of(listing.entries)) {
+                part.entries.push_back(listing.entries[index]);  // the names are shared, not copied
+            }
+            partly(std::move(part));
+            nextPart = 2 * listing.entries.size();
+        }
     }
-    sortFoldersFirstNaturally(listing.entries);
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(listing.entries.size());
+    for (const std::size_t index : order.of(listing.entries)) {
+        sorted.push_back(std::move(listing.entries[index]));
+    }
+    listing.entries = std::move(sorted);
     listing.state = FolderState::Listed;
     return listing;
+}
+
+QString naturalSortKey(const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    QString key;
+    key.reserve(folded.size() + 8);
+    for (qsizetype i = 0; i < folded.size();) {
+        if (!isDigit(folded[i])) {
+            key += folded[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < folded.size() && isDigit(folded[end])) {
+            ++end;
+        }
+        qsizetype first = i;
+        while (first + 1 < end && folded[first] == QLatin1Char('0')) {
+            ++first;  // leading zeros do not make a number larger
+        }
+        // A number sorts where a digit would, then by its length, then by its digits: so a
+        // longer number is a larger one, and plain comparison does the rest.
+        key += QLatin1Char('0');
+        key += QChar(static_cast<char16_t>(end - first));
+        key += QStringView(folded).mid(first, end - first);
+        i = end;
+    }
+    return key;
+}
+
+// The newest part of a listing not yet taken in by the window: parts that come while the
+// window is busy replace each other, so it only ever takes in the newest.
+struct FolderLister::NewestPart {
+    std::mutex mutex;
+    std::optional<FolderListing> part;
+};
+
+FolderLister::FolderLister(Reader reader, Listed listed, QObject* parent)
+    : QObject(parent), reader_(std::move(reader)), listed_(std::move(listed))
+{
+}
+
+void FolderLister::list(const QByteArray& folder, bool inParts)
+{
+    if (abandoned_) {
+        abandoned_->store(true, std::memory_order_relaxed);
+    }
+    abandoned_ = std::make_shared<std::atomic<bool>>(false);
+    const quint64 request = ++newest_;
+    busy_ = true;
+    const auto handOver = [this, request, folder](std::optional<FolderListing> listing) {
+        if (request != newest_) {
+            return;  // superseded
+        }
+        busy_ = false;
+        if (!listing) {
+            // The listing failed outright (no thread to be had, out of memory).
+            listing.emplace();
+            listing->folder = folder;
+            listing->state = FolderState::Unreadable;
+        }
+        listed_(std::move(*listing));
+    };
+    PartialListing partly;
+    if (inParts && partlyListed_) {
+        auto newestPart = std::make_shared<NewestPart>();
+        partly = [newestPart, post = jobs_.poster(), request, this](FolderListing part) {
+            const std::lock_guard lock(newestPart->mutex);
+            const bool waiting = newestPart->part.has_value();
+            newestPart->part = std::move(part);
+            if (!waiting) {
+                post([this, request, newestPart] { takePart(request, newestPart); });
+            }
+        };
+    }
+    jobs_.dropWaiting();
+    jobs_.start<FolderListing>([reader = reader_, folder, abandoned = abandoned_,
+                                partly] { return reader(folder, *abandoned, partly); },
+                               handOver);
+}
+
+void FolderLister::takePart(quint64 request, const std::shared_ptr<NewestPart>& part)
+{
+    std::optional<FolderListing> taken;
+    {
+        const std::lock_guard lock(part->mutex);
+        taken.swap(part->part);
+    }
+    // A part that comes after its listing, or for a request superseded, is stale.
+    if (taken && request == newest_ && busy_) {
+        partlyListed_(std::move(*taken));
+    }
 }
 
 }  // namespace flimbrel

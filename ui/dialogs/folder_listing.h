@@ -1,16 +1,100 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
-#include "ui/dialogs/folder_entry.h"
+#include "ui/dialogs/background_jobs.h"
 
 namespace flimbrel {
+
+// One entry of a folder as the open dialog lists it. Links are followed: a link to a folder
+// is a folder, a link to a file shows that file's size and date.
+struct FolderEntry {
+    QByteArray name;  // exactly the bytes the system gave: not necessarily valid UTF-8
+    qint64 size = 0;
+    qint64 modifiedMs = 0;  // since the epoch
+    bool isFolder = false;
+    bool detailsKnown = true;  // false when the entry could not be looked at (a broken link)
+};
+
+enum class FolderState : std::uint8_t {
+    Loading,     // asked for, not read yet
+    Listed,      // read; the entries are all there is
+    Missing,     // nothing there by that name
+    NotAFolder,  // there, but a file
+    Unreadable,  // a folder, but its entries cannot be read
+};
+
+// A folder read from start to end: its state and its entries, folders first, then files, each
+// in natural order.
+struct FolderListing {
+    QByteArray folder;
+    FolderState state = FolderState::Loading;
+    std::vector<FolderEntry> entries;
+    int watch = -1;  // the change watch set on the folder before it was read, if any
+};
+
+// The entries read so far, sorted as the whole will be, while a big folder is still being read.
+// Called on the listing thread.
+using PartialListing = std::function<void(FolderListing partly)>;
 
 // Reads a folder's entries and looks at each (links followed), leaving out hidden ones (names
 // starting with a dot), and sorts them for display. It blocks for as long as the storage takes:
 // call it on a thread of its own. When `abandoned` turns true it stops early; what it returns
-// then is incomplete and meant to be thrown away.
-FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned);
+// then is incomplete and meant to be thrown away. With `partly` set, a folder that takes longer
+// than `firstPartAfter` is also handed out as it grows, then each time it has doubled, so the
+// copies cost the listing no more than its own sort.
+inline constexpr std::chrono::milliseconds kFirstPartAfter{40};
+FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& abandoned,
+                         const PartialListing& partly = {},
+                         std::chrono::milliseconds firstPartAfter = kFirstPartAfter);
+
+// A key whose plain comparison orders names as people read them: case does not count, and a
+// run of digits counts as its number ("frame 9" before "frame 10").
+QString naturalSortKey(const QString& name);
+
+// Lists folders for the open dialog off the window's thread (on a lane of its own), so that a
+// big folder or slow storage never holds the window. Only the newest request counts: asking for another
+// folder abandons the listing under way, and its result, should it still come, is dropped.
+class FolderLister : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads one folder; runs on the listing thread (listFolder, unless a test stands in).
+    using Reader = std::function<FolderListing(const QByteArray& folder, const std::atomic<bool>& abandoned,
+                                               const PartialListing& partly)>;
+    using Listed = std::function<void(FolderListing)>;
+
+    // `listed` is called on this object's thread with the newest request's listing.
+    FolderLister(Reader reader, Listed listed, QObject* parent = nullptr);
+
+    // With `partlyListed` set, the listing also comes as it grows (folders that take a while):
+    // only the newest part waiting is handed over, so a busy window never falls behind.
+    void list(const QByteArray& folder, bool inParts = false);
+    void setPartlyListed(Listed partlyListed) { partlyListed_ = std::move(partlyListed); }
+    // True from a request until its listing has been handed over.
+    bool busy() const { return busy_; }
+    void setReader(Reader reader) { reader_ = std::move(reader); }
+
+private:
+    struct NewestPart;
+    void takePart(quint64 request, const std::shared_ptr<NewestPart>& part);
+
+    Reader reader_;
+    Listed listed_;
+    Listed partlyListed_;
+    std::shared_ptr<std::atomic<bool>> abandoned_;
+    quint64 newest_ = 0;
+    bool busy_ = false;
+    BackgroundJobs jobs_{this};
+};
 
 }  // namespace flimbrel

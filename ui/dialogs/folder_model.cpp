@@ -2,15 +2,32 @@
 
 #include <QDateTime>
 #include <QFileIconProvider>
+#include <QMimeData>
 #include <QMimeDatabase>
+#include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <utility>
 
+#include "ui/dialogs/byte_paths.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
 
 namespace {
+
+bool isPlainSuffix(const QString& pattern)
+{
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3) {
+        return false;
+    }
+    for (const QChar c : QStringView(pattern).mid(1)) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c.unicode() > 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QByteArray suffixOf(const QByteArray& name)
 {
@@ -19,6 +36,47 @@ QByteArray suffixOf(const QByteArray& name)
 }
 
 }  // namespace
+
+NameFilter::NameFilter(const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        if (isPlainSuffix(pattern)) {
+            suffixes_.push_back(pattern.mid(1).toLatin1().toLower());
+        } else {
+            expressions_.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
+        }
+    }
+}
+
+NameFilter NameFilter::ofFilterEntry(const QString& entry)
+{
+    const qsizetype open = entry.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = entry.lastIndexOf(QLatin1Char(')'));
+    const QString inside = open >= 0 && close > open ? entry.mid(open + 1, close - open - 1) : entry;
+    return NameFilter(inside.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+bool NameFilter::matches(const QByteArray& name) const
+{
+    for (const QByteArray& suffix : suffixes_) {
+        if (name.size() >= suffix.size() &&
+            qstrnicmp(name.constData() + name.size() - suffix.size(), suffix.constData(),
+                      static_cast<std::size_t>(suffix.size())) == 0) {
+            return true;
+        }
+    }
+    if (expressions_.empty()) {
+        return false;
+    }
+    const QString shown = QString::fromUtf8(name);
+    for (const QRegularExpression& expression : expressions_) {
+        if (expression.match(shown).hasMatch()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 FolderModel::FolderModel(QObject* parent)
     : QAbstractTableModel(parent), filter_(NameFilter::ofFilterEntry(texts::kBitmapFilter))
@@ -145,13 +203,25 @@ const FolderEntry* FolderModel::find(const QByteArray& name) const
 
 std::vector<int> FolderModel::rowsOf(const std::vector<QByteArray>& names) const
 {
+    std::vector<int> rows;
+    rows.reserve(names.size());
+    // A few names (the current row, the ends of a range or two) are found quicker by a look at
+    // each row than by a table of all of them.
+    if (names.size() <= 4) {
+        for (const QByteArray& name : names) {
+            int found = -1;
+            for (int row = 0; row < rowCount() && found < 0; ++row) {
+                found = entry(row).name == name ? row : -1;
+            }
+            rows.push_back(found);
+        }
+        return rows;
+    }
     QHash<QByteArray, int> rowByName;
     rowByName.reserve(static_cast<qsizetype>(shown_.size()));
     for (int row = 0; row < rowCount(); ++row) {
         rowByName.insert(entry(row).name, row);
     }
-    std::vector<int> rows;
-    rows.reserve(names.size());
     for (const QByteArray& name : names) {
         rows.push_back(rowByName.value(name, -1));
     }
@@ -223,7 +293,27 @@ Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     }
     // A flat list: saying so spares the view asking every row for children.
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+}
+
+QStringList FolderModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* FolderModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QUrl> files;
+    QSet<int> rows;
+    for (const QModelIndex& index : indexes) {
+        // Each column of a selected row comes: the row counts once.
+        if (index.isValid() && index.row() < rowCount() && !rows.contains(index.row())) {
+            rows.insert(index.row());
+            // Percent-encoded from the bytes, so a name that is not UTF-8 reaches the drop as it is.
+            files << QUrl::fromEncoded("file://" +
+                                       joinedPath(folder_, entry(index).name).toPercentEncoding("/"));
+        }
+    }
+    auto* data = new QMimeData;
+    data->setUrls(files);
+    return data;
 }
 
 QString FolderModel::typeOf(const FolderEntry& entry) const

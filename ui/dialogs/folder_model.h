@@ -5,12 +5,30 @@
 #include <QHash>
 #include <QIcon>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <vector>
 
-#include "ui/dialogs/folder_entry.h"
-#include "ui/dialogs/name_filter.h"
+#include "ui/dialogs/folder_listing.h"
 
 namespace flimbrel {
+
+// Which file names the open dialog lists: those matching any of a few wildcard patterns
+// ("*.bmp", "a*", "?.bmp"), case not counting. Folders are shown whatever the patterns.
+class NameFilter {
+public:
+    explicit NameFilter(const QStringList& patterns);
+    // The patterns of a filter entry as the user reads it: "Tessark Bitmaps (*.bmp)".
+    static NameFilter ofFilterEntry(const QString& entry);
+
+    bool matches(const QByteArray& name) const;
+
+private:
+    // "*.ext" is by far the common case: compared by its bytes, without a regular expression.
+    std::vector<QByteArray> suffixes_;
+    std::vector<QRegularExpression> expressions_;
+};
 
 // The entries of the folder the open dialog shows, one row each, in the order the listing
 // thread sorted them: Name, Size, Type and Date Modified. Folders are always shown; files only
@@ -39,6 +57,8 @@ public:
     const QByteArray& folder() const { return folder_; }
     FolderState state() const { return state_; }
 
+    // Every entry of the folder, shown or not, in the listing's order.
+    const std::vector<FolderEntry>& entries() const { return entries_; }
     // The entry at a row of the list.
     const FolderEntry& entry(int row) const;
     const FolderEntry& entry(const QModelIndex& index) const { return entry(index.row()); }
@@ -52,6 +72,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Dragged out, entries go as their full paths' file addresses, each once.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
     void showMatchingEntries();

@@ -1,5 +1,6 @@
 #include "ui/dialogs/name_box.h"
 
+#include <QFile>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -7,12 +8,91 @@
 #include <utility>
 
 #include "ui/dialogs/byte_paths.h"
+#include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/selection_order.h"
-#include "ui/dialogs/typed_file_names.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
+
+std::vector<std::string> ChosenFiles::paths() const
+{
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    const bool slash = !folder.isEmpty() && !folder.endsWith('/');
+    for (const QByteArray& name : names) {
+        std::string path;
+        if (folder.isEmpty() || name.startsWith('/')) {
+            path.assign(name.constData(), static_cast<std::size_t>(name.size()));
+        } else {
+            // One allocation a path: with 100,000 long names that is most of the cost.
+            path.reserve(static_cast<std::size_t>(folder.size() + name.size()) + 1);
+            path.append(folder.constData(), static_cast<std::size_t>(folder.size()));
+            if (slash) {
+                path += '/';
+            }
+            path.append(name.constData(), static_cast<std::size_t>(name.size()));
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+QStringList typedNames(const QString& nameBoxText)
+{
+    QStringList names;
+    if (!nameBoxText.contains(QLatin1Char('"'))) {
+        names << nameBoxText;
+    } else {
+        const QStringList pieces = nameBoxText.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < pieces.size(); i += 2) {
+            names << pieces[i];
+        }
+    }
+    names.removeAll(QString());
+    return names;
+}
+
+QByteArray typedPath(const QString& name, const QByteArray& folder)
+{
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) {
+        return homeFolder() + QFile::encodeName(name.mid(1));
+    }
+    return joinedPath(folder, QFile::encodeName(name));
+}
+
+std::vector<QByteArray> typedFilePaths(const QString& nameBoxText, const QByteArray& folder)
+{
+    std::vector<QByteArray> paths;
+    for (const QString& name : typedNames(nameBoxText)) {
+        paths.push_back(typedPath(name, folder));
+    }
+    return paths;
+}
+
+std::optional<WildcardFilter> wildcardFilter(const QString& typed, const QByteArray& folder)
+{
+    if (!typed.contains(QLatin1Char('*')) && !typed.contains(QLatin1Char('?'))) {
+        return std::nullopt;
+    }
+    WildcardFilter filter;
+    for (const QString& piece : typed.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QString pattern = piece.trimmed();
+        pattern.remove(QLatin1Char('"'));
+        const std::vector<QByteArray> paths = typedFilePaths(pattern, folder);
+        if (paths.empty()) {
+            continue;
+        }
+        // The folder of the first pattern is where the view goes; the others filter there too.
+        if (filter.folder.isEmpty()) {
+            filter.folder = parentFolder(paths.front());
+        }
+        filter.patterns << QString::fromUtf8(lastPart(paths.front()));
+    }
+    if (filter.patterns.isEmpty()) {
+        return std::nullopt;
+    }
+    return filter;
+}
 
 namespace {
 

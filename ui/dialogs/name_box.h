@@ -3,14 +3,54 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
 #include <vector>
-
-#include "ui/dialogs/chosen_files.h"
 
 class QItemSelectionModel;
 class QLineEdit;
 
 namespace flimbrel {
+
+// The files chosen in the open dialog, kept as a folder and names (the names shared with the
+// list, not copied), so that Open on a selection of 100,000 files costs nothing; the full
+// paths are made once, when the caller takes them. A name that is already absolute stands
+// for itself.
+struct ChosenFiles {
+    QByteArray folder;
+    std::vector<QByteArray> names;
+
+    bool empty() const { return names.empty(); }
+    std::size_t size() const { return names.size(); }
+    // The full paths, as bytes, in order.
+    std::vector<std::string> paths() const;
+};
+
+// Splits the open dialog's name box the way the dialog writes it: one name as it stands,
+// several as "A.bmp" "B.bmp" (whatever lies outside the quotes only separates them). Empty
+// names are dropped.
+QStringList typedNames(const QString& nameBoxText);
+
+// A typed name as a full path, kept as typed (no extension added, existence not checked): a
+// relative name is taken in `folder`, an absolute one is kept, a leading "~" is the home
+// folder. Typed text becomes the bytes of its UTF-8, the system's encoding of names.
+QByteArray typedPath(const QString& name, const QByteArray& folder);
+
+// Every name of the box as a full path, in order.
+std::vector<QByteArray> typedFilePaths(const QString& nameBoxText, const QByteArray& folder);
+
+// What a typed wildcard asks the open dialog to show: the folder to look in and the
+// name patterns to show there.
+struct WildcardFilter {
+    QByteArray folder;
+    QStringList patterns;
+};
+
+// Reads the name box as a filter when it holds a wildcard ("*.bmp", "a*", "?.bmp", several
+// separated by ';', optionally with a folder in front, taken in `folder` when relative).
+// Returns nothing for a plain name.
+std::optional<WildcardFilter> wildcardFilter(const QString& typed, const QByteArray& folder);
 
 class FolderModel;
 

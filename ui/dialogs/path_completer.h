@@ -3,28 +3,30 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <functional>
+#include <memory>
+#include <vector>
 
-#include "ui/dialogs/folder_entry.h"
+#include "ui/dialogs/folder_listing.h"
 
 class QCompleter;
 class QLineEdit;
-class QStringListModel;
 
 namespace flimbrel {
 
-class FolderLister;
+class FolderModel;
 
 // Offers completions for what is typed in the name box: names in the folder shown and, after
-// a slash, in the folder typed ("~/Pic", "/media/", "../frames/f"). The folder is read on a
-// lane of its own, never on the window's thread; its names are offered once read. Enter with
-// the list of completions open but none picked still opens what is typed.
+// a slash, in the folder typed ("~/Pic", "/media/", "../frames/f"). The folder shown is taken
+// from the dialog's own listing, never read again; another folder is read on a lane of its
+// own, never on the window's thread, and its names are offered once read. Only the first
+// thousand names that match what is typed are handed to the completer, each made text when it
+// is shown, so a keystroke in a folder of 100,000 files costs a look at their bytes and no
+// more. Enter with the list of completions open but none picked still opens what is typed.
 class PathCompleter : public QObject {
     Q_OBJECT
 
 public:
-    // `shownFolder` gives the folder the dialog shows, where relative names are taken.
-    PathCompleter(QLineEdit* edit, std::function<QByteArray()> shownFolder);
+    PathCompleter(QLineEdit* edit, const FolderModel& shown);
 
     // Completions offered for the current text (for tests).
     QStringList offered() const;
@@ -37,17 +39,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Matches;
     void textEdited(const QString& text);
-    void listed(const FolderListing& listing);
+    void listed(FolderListing listing);
+    // Offers the names of `entries` that match the text after the typed folder.
+    void offer();
 
     QLineEdit* edit_;
-    std::function<QByteArray()> shownFolder_;
+    const FolderModel& shown_;
     QCompleter* completer_;
-    QStringListModel* names_;
+    Matches* matches_;
     FolderLister* lister_;
-    QByteArray listedFolder_;  // the folder whose names are offered, or asked for
-    QString typedFolder_;      // that folder as typed: the text up to its last slash
-    bool hiddenOffered_ = false;
+    QByteArray folder_;                      // the folder whose names are offered, or asked for
+    QString typedFolder_;                    // that folder as typed: the text up to its last slash
+    std::vector<FolderEntry> otherEntries_;  // a folder other than the one shown, once read
+    bool otherListed_ = false;
 };
 
 }  // namespace flimbrel

@@ -4,7 +4,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/window/window_manager_name.h"
+
 namespace flimbrel {
+
+QMargins visibleFrameMargins(QMargins told, const QString& windowManager)
+{
+    return windowManager == QLatin1String("Weston WM") ? QMargins() : told;
+}
 
 DecoratedSize::DecoratedSize(QWidget* window, QSize outerSize)
     : QObject(window), window_(window), outerSize_(outerSize)
@@ -30,7 +37,8 @@ void DecoratedSize::fitToMargins()
     if (margins == fittedMargins_)
         return;
     fittedMargins_ = margins;
-    window_->resize(outerSize_.shrunkBy(margins));
+    window_->resize(
+        outerSize_.shrunkBy(margins.isNull() ? margins : visibleFrameMargins(margins, windowManagerName())));
 }
 
 }  // namespace flimbrel
