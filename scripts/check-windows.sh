@@ -76,7 +76,7 @@ cross_build "$build" cmake/mingw-w64-x86_64.cmake "${tests[@]}" flimbrel win_she
 timed "64-bit build"
 # 32 bits: size_t and pointers are narrower than file offsets, and a process has at most 4 GiB
 # of addresses.
-cross_build "$build32" cmake/mingw-w64-i686.cmake "${tests[@]}"
+cross_build "$build32" cmake/mingw-w64-i686.cmake "${tests[@]}" flimbrel win_shell_tests
 timed "32-bit build"
 
 # The 64-bit prefix runs 32-bit programs too, where Wine has its 32-bit half (Debian's
@@ -116,11 +116,17 @@ fi
 # The window's tests read back what reached the screen, which Wine's null display driver does
 # not keep: they run on Wine's X11 driver, on an X server of their own (Xvfb) at 96 DPI, with a
 # window manager, without which Wine waits 2 s for every window it hides.
-"${lock[@]}" xvfb-run -a -s '-screen 0 1600x1000x24 -dpi 96' bash -c \
-  'openbox >/dev/null 2>&1 & sleep 1; ctest --test-dir "$1" -R "^win_shell_tests$" -V' window-tests \
-  "$build/flimbrel" >>"$build/tests.log" 2>&1 || { wineserver -w; failed "window tests" "$build/tests.log"; }
-wineserver -w
-grep -E 'Test +#[0-9]+: win_shell_tests' "$build/tests.log"
+run_window_tests() {
+  local dir=$1 name=$2
+  "${lock[@]}" xvfb-run -a -s '-screen 0 1600x1000x24 -dpi 96' bash -c \
+    'openbox >/dev/null 2>&1 & sleep 1; ctest --test-dir "$1" -R "^win_shell_tests$" -V' window-tests \
+    "$dir/flimbrel" >>"$dir/tests.log" 2>&1 || { wineserver -w; failed "$name window tests" "$dir/tests.log"; }
+  wineserver -w
+  echo "$name: $(grep -E 'Test +#[0-9]+: win_shell_tests' "$dir/tests.log")"
+}
+run_window_tests "$build" 64-bit
+# The program built 32-bit, as it first shipped: its window's tests too, where Wine runs them.
+[ $wine32 = yes ] && run_window_tests "$build32" 32-bit
 timed "window tests"
 
 # The Windows open dialog (win/dialogs/): its plain parts, and the real system dialog driven
