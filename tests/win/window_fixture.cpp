@@ -24,6 +24,19 @@ void CALLBACK closeWhenDue(HWND box, UINT /*message*/, UINT_PTR timer, DWORD /*t
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
+// Sets the bool at `found` when `child` is a visible icon with a picture. A function of the
+// system's calling convention: a lambda converts to it only where that is the default (64 bits).
+BOOL CALLBACK noteShownIcon(HWND child, LPARAM found)
+{
+    wchar_t kind[16] = {};
+    GetClassNameW(child, kind, 16);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+    if (lstrcmpiW(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && (style & WS_VISIBLE) != 0 &&
+        SendMessageW(child, STM_GETICON, 0, 0) != 0)
+        *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
 // Reads each message box as it activates and presses its OK: the test goes on as a user
 // who reads the report and closes it would.
 LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
@@ -38,18 +51,7 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
         // icon kind that is to be shown (the box itself shows only after activation).
         text.resize(static_cast<std::size_t>(GetDlgItemTextW(box, 0xFFFF, text.data(), 4096)));
         bool icon = false;
-        EnumChildWindows(
-            box,
-            [](HWND child, LPARAM found) {
-                wchar_t kind[16] = {};
-                GetClassNameW(child, kind, 16);
-                const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
-                if (lstrcmpiW(kind, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
-                    (style & WS_VISIBLE) != 0 && SendMessageW(child, STM_GETICON, 0, 0) != 0)
-                    *reinterpret_cast<bool*>(found) = true;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&icon));
+        EnumChildWindows(box, noteShownIcon, reinterpret_cast<LPARAM>(&icon));
         seenBoxes.push_back({caption, text, icon});
         if (closeWhen) {
             closeAnyway = std::chrono::steady_clock::now() + std::chrono::seconds(30);
