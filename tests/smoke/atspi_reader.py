@@ -64,9 +64,22 @@ def program():
     return None
 
 
+# Roles by the names this script gives them. Compared as AT-SPI's numbers: the names the
+# library gives differ between its versions ("push button" became "button").
+ROLES = {'desktop frame': Atspi.Role.DESKTOP_FRAME, 'frame': Atspi.Role.FRAME, 'image': Atspi.Role.IMAGE,
+         'list': Atspi.Role.LIST, 'slider': Atspi.Role.SLIDER, 'progress bar': Atspi.Role.PROGRESS_BAR,
+         'push button': Atspi.Role.PUSH_BUTTON, 'check box': Atspi.Role.CHECK_BOX,
+         'menu bar': Atspi.Role.MENU_BAR, 'menu item': Atspi.Role.MENU_ITEM, 'text': Atspi.Role.TEXT,
+         'label': Atspi.Role.LABEL}
+
+
+def is_role(node, role):
+    return node.get_role() == ROLES[role]
+
+
 def find(root, role, name=None):
     for node in descendants(root):
-        if node.get_role_name() == role and (name is None or node.get_name() == name):
+        if is_role(node, role) and (name is None or node.get_name() == name):
             return node
     return None
 
@@ -86,7 +99,7 @@ def press(node):
 def start_bus():
     # Asking for the desktop has the session bus start the accessibility bus and its registry.
     wait_for('the accessibility registry', lambda: Atspi.get_desktop(0) is not None and
-             Atspi.get_desktop(0).get_role_name() == 'desktop frame')
+             is_role(Atspi.get_desktop(0), 'desktop frame'))
 
 
 def check_window():
@@ -105,7 +118,7 @@ def check_window():
                 'Stop': 'Ctrl+S', 'About': ''}
     heard = {}
     for node in descendants(find(window, 'menu bar')):
-        if node.get_role_name() == 'menu item' and node.get_name() not in ('File', 'Animation'):
+        if is_role(node, 'menu item') and node.get_name() not in ('File', 'Animation'):
             keys = node.get_key_binding(0) if node.get_n_actions() > 0 else ''
             heard[node.get_name()] = keys
             print('menu item %r, key binding %r' % (node.get_name(), keys))
@@ -127,7 +140,7 @@ def check_dialog():
     dialog = wait_for('the open dialog', lambda: next(
         (w for w in children(app) if w.get_name().startswith('Open') and showing(w)), None))
     files = wait_for('the list of files', lambda: next(
-        (n for n in descendants(dialog) if n.get_name() == 'Files' and n.get_role_name() != 'label'), None))
+        (n for n in descendants(dialog) if n.get_name() == 'Files' and not is_role(n, 'label')), None))
     told = wait_for('the notice on the list of files',
                     lambda: (files.clear_cache() or files.get_description()) or None)
     print('%s %r says %r' % (files.get_role_name(), files.get_name(), told))
