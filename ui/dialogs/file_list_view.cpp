@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
@@ -78,6 +79,19 @@ void FileListView::keyPressEvent(QKeyEvent* event)
             break;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::selectAll()
+{
+    QAbstractItemModel* rows = model();
+    if (rows == nullptr || selectionModel() == nullptr || selectionMode() != ExtendedSelection ||
+        rows->rowCount() == 0) {
+        QTreeView::selectAll();
+        return;
+    }
+    selectionModel()->select(
+        QItemSelection(rows->index(0, 0), rows->index(rows->rowCount() - 1, rows->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FileListView::paintEvent(QPaintEvent* event)

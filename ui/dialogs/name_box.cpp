@@ -219,8 +219,10 @@ void NameBox::dropUnlisted()
 
 void NameBox::writeSelection()
 {
+    const std::vector<int> rows = rowsInSelectionOrder(selection_->selection(), model_.rowCount());
     std::vector<QByteArray> names;
-    for (const int row : rowsInSelectionOrder(selection_->selection(), model_.rowCount())) {
+    names.reserve(rows.size());
+    for (const int row : rows) {
         const FolderEntry& entry = model_.entry(row);
         if (!entry.isFolder) {
             names.push_back(entry.name);
