@@ -137,16 +137,18 @@ void measure(const Case& c)
     QApplication::processEvents();
     const qint64 sortMs = timer.restart();
 
+    // Open: the longest hold of the window's thread until the dialog is done, its paths made.
     window.accept();
-    const qint64 openMs = timer.restart();
+    const qint64 openCallMs = timer.elapsed();
+    const qint64 openMs = std::max(openCallMs, runUntil([&] { return window.result() == QDialog::Accepted; }));
+    const qint64 pathsMs = timer.restart();
     // What the main window is handed: every chosen file as a full path.
-    const std::size_t paths = window.chosen().paths().size();
-    const qint64 pathsMs = timer.elapsed();
+    const std::size_t paths = window.takeChosenPaths().size();
     std::printf(
         "%6d files, names of %3d characters: first rows in %4lld ms, listed in %5lld ms, the window's "
         "thread held at most %4lld ms; typing a name held it at most %4lld ms; select-all %5lld ms (%lld "
-        "rows selected, name box %lld chars); Open %lld ms, %zu "
-        "files chosen, their full paths made in %lld ms; sorting by size with all selected %lld ms\n",
+        "rows selected, name box %lld chars); Open held it at most %lld ms, %zu "
+        "files chosen, their full paths there after %lld ms; sorting by size with all selected %lld ms\n",
         c.files, c.nameLength, static_cast<long long>(firstRowsMs), static_cast<long long>(listMs),
         static_cast<long long>(held), static_cast<long long>(typingMs), static_cast<long long>(selectMs),
         static_cast<long long>(list->selectionModel()->selectedRows().size()),

@@ -1188,6 +1188,9 @@ private slots:
             QTest::keyClick(nameBox(window), Qt::Key_End);
             QTest::keyClick(nameBox(window), Qt::Key_Space);
             QTest::keyClick(nameBox(window), Qt::Key_Return);
+            // A big choice's paths are made off the window's thread: the dialog closes once
+            // they are there.
+            QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);

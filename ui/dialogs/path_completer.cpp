@@ -50,10 +50,12 @@ class PathCompleter::Matches : public QAbstractListModel {
 public:
     explicit Matches(QObject* parent) : QAbstractListModel(parent) {}
 
-    void set(const std::vector<FolderEntry>& entries, const QString& typedFolder, const QString& typedName)
+    void set(std::shared_ptr<const std::vector<FolderEntry>> listing, const QString& typedFolder,
+             const QString& typedName)
     {
         beginResetModel();
-        entries_ = &entries;
+        entries_ = std::move(listing);
+        const std::vector<FolderEntry>& entries = *entries_;
         typedFolder_ = typedFolder;
         rows_.clear();
         const QByteArray typed = QFile::encodeName(typedName);
@@ -94,7 +96,8 @@ public:
     }
 
 private:
-    const std::vector<FolderEntry>* entries_ = nullptr;
+    // Kept for as long as its names are offered, whatever the dialog lists next.
+    std::shared_ptr<const std::vector<FolderEntry>> entries_;
     QString typedFolder_;
     std::vector<int> rows_;
 };
@@ -154,7 +157,7 @@ void PathCompleter::textEdited(const QString& text)
     typedFolder_ = typedFolder;
     if (folder != folder_) {
         folder_ = folder;
-        otherEntries_.clear();
+        otherEntries_.reset();
         otherListed_ = false;
         if (folder_ != shown_.folder()) {
             matches_->clear();
@@ -170,7 +173,7 @@ void PathCompleter::listed(FolderListing listing)
     if (listing.folder != folder_ || folder_ == shown_.folder()) {
         return;
     }
-    otherEntries_ = std::move(listing.entries);
+    otherEntries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
     otherListed_ = true;
     offer();
 }
@@ -186,7 +189,7 @@ void PathCompleter::offer()
         matches_->clear();
         return;
     }
-    matches_->set(shown ? shown_.entries() : otherEntries_, typedFolder_, text.mid(typedFolder_.size()));
+    matches_->set(shown ? shown_.sharedEntries() : otherEntries_, typedFolder_, text.mid(typedFolder_.size()));
     if (edit_->hasFocus()) {
         completer_->setCompletionPrefix(text);
         completer_->complete();

@@ -52,7 +52,7 @@ private:
     FolderLister* lister_;
     QByteArray folder_;                      // the folder whose names are offered, or asked for
     QString typedFolder_;                    // that folder as typed: the text up to its last slash
-    std::vector<FolderEntry> otherEntries_;  // a folder other than the one shown, once read
+    std::shared_ptr<const std::vector<FolderEntry>> otherEntries_;  // a folder other than the one shown, once read
     bool otherListed_ = false;
 };
 
