@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -24,6 +25,9 @@ namespace {
 // A key, or a turn of the event loop while a big folder is looked through, holds the window's
 // thread about this long for the matches: the rest come in the turns after.
 constexpr std::chrono::milliseconds kSliceTime{4};
+// The key's own look stops sooner, at this many matches: the popup's first showing costs the
+// key as much again, and nobody reads further down before the next turns bring the rest.
+constexpr std::size_t kFirstMatches = 1000;
 
 bool isAscii(const QByteArray& bytes)
 {
@@ -77,6 +81,7 @@ public:
         candidates_ = narrowing ? std::move(rows_) : std::vector<int>();
         lookingThroughAll_ = !narrowing;
         rows_.clear();
+        found_.clear();
         next_ = 0;
         entries_ = std::move(listing);
         typedFolder_ = typedFolder;
@@ -93,6 +98,7 @@ public:
         beginResetModel();
         rows_.clear();
         candidates_.clear();
+        found_.clear();
         entries_.reset();
         next_ = 0;
         endResetModel();
@@ -100,6 +106,7 @@ public:
 
     // Every entry has been looked at.
     bool done() const { return entries_ && next_ >= toLookAt(); }
+    bool lookingThrough() const { return entries_ && !done(); }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -140,22 +147,30 @@ private:
             if ((hidden || !name.startsWith('.')) && startsWith(name, typed_, ascii_, typedText_)) {
                 found.push_back(place);
             }
-            if (next_ % 512 == 0 && slice.elapsed() >= kSliceTime.count()) {
+            if ((next_ % 512 == 0 && slice.elapsed() >= kSliceTime.count()) ||
+                (rows_.empty() && found.size() >= kFirstMatches)) {
                 break;
             }
         }
-        if (!found.empty()) {
+        found_.insert(found_.end(), found.begin(), found.end());
+        // Each batch of rows makes the completer and its list lay out every row again: they are
+        // handed over when they double what is offered, or at the end, so a look through
+        // 100,000 names lays the list out a few times rather than once a slice.
+        const bool last = next_ >= end;
+        const bool handOver = !found_.empty() && (last || found_.size() >= std::max<std::size_t>(rows_.size(), 64));
+        if (handOver) {
             const auto first = static_cast<int>(rows_.size());
-            beginInsertRows({}, first, first + static_cast<int>(found.size()) - 1);
-            rows_.insert(rows_.end(), found.begin(), found.end());
+            beginInsertRows({}, first, first + static_cast<int>(found_.size()) - 1);
+            rows_.insert(rows_.end(), found_.begin(), found_.end());
             endInsertRows();
+            found_.clear();
         }
-        if (next_ < end) {
+        if (!last) {
             nextSlice_.start();
         } else {
             candidates_ = {};
         }
-        if (!found.empty() && grown_) {
+        if (handOver && grown_) {
             grown_();
         }
     }
@@ -167,6 +182,7 @@ private:
     bool ascii_ = true;
     std::vector<int> rows_;
     std::vector<int> candidates_;  // narrowing: the shorter prefix's matches, to look through
+    std::vector<int> found_;       // matches not yet handed over
     bool lookingThroughAll_ = true;
     std::size_t next_ = 0;         // the next of the entries, or candidates, to look at
     QTimer nextSlice_;
@@ -213,6 +229,8 @@ PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
         }
     });
 }
+
+bool PathCompleter::lookingThrough() const { return matches_->lookingThrough(); }
 
 QStringList PathCompleter::offered() const
 {

@@ -31,6 +31,8 @@ public:
 
     // Completions offered for the current text (for tests).
     QStringList offered() const;
+    // Whether names are still being looked through for them (for tests and probes).
+    bool lookingThrough() const;
 
 signals:
     // Enter while completions were offered and none was picked: open what is typed.
