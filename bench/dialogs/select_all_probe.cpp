@@ -109,6 +109,9 @@ void measure(const Case& c)
     // Typing a name in the name box, completions offered at each key: the longest a key, or
     // the completions' coming, held the window's thread.
     QLineEdit* name = window.nameEdit();
+    const auto allOffered = [&] {
+        return name->completer()->popup()->isVisible() && !window.pathCompleter()->lookingThrough();
+    };
     name->setFocus();
     qint64 typingMs = 0;
     for (const QChar typed : nameOf(c.files / 2, c.nameLength).left(12)) {
@@ -120,10 +123,7 @@ void measure(const Case& c)
     }
     // The completions may come later, from another thread, and the names that match are looked
     // through a slice at a time: the wait until all are offered counts too.
-    typingMs = std::max(typingMs, runUntil([&] {
-                            return name->completer()->popup()->isVisible() &&
-                                   !window.pathCompleter()->lookingThrough();
-                        }));
+    typingMs = std::max(typingMs, runUntil(allOffered));
     // One letter that every name starts with: all of them offered.
     name->completer()->popup()->hide();
     name->clear();
@@ -132,10 +132,7 @@ void measure(const Case& c)
     QApplication::sendEvent(name, &first);
     QApplication::processEvents();
     typingMs = std::max(typingMs, timer.elapsed());
-    typingMs = std::max(typingMs, runUntil([&] {
-                            return name->completer()->popup()->isVisible() &&
-                                   !window.pathCompleter()->lookingThrough();
-                        }));
+    typingMs = std::max(typingMs, runUntil(allOffered));
     const int everyMatch = name->completer()->completionCount();
     name->completer()->popup()->hide();
     name->clear();
@@ -158,17 +155,20 @@ void measure(const Case& c)
     // Open: the longest hold of the window's thread until the dialog is done, its paths made.
     window.accept();
     const qint64 openCallMs = timer.elapsed();
-    const qint64 openMs = std::max(openCallMs, runUntil([&] { return window.result() == QDialog::Accepted; }));
+    const qint64 openMs =
+        std::max(openCallMs, runUntil([&] { return window.result() == QDialog::Accepted; }));
     const qint64 pathsMs = timer.restart();
     // What the main window is handed: every chosen file as a full path.
     const std::size_t paths = window.takeChosenPaths().size();
     std::printf(
         "%6d files, names of %3d characters: first rows in %4lld ms, listed in %5lld ms, the window's "
-        "thread held at most %4lld ms; typing a name held it at most %4lld ms (%d offered for its first letter); select-all %5lld ms (%lld "
+        "thread held at most %4lld ms; typing a name held it at most %4lld ms (%d offered for its first "
+        "letter); select-all %5lld ms (%lld "
         "rows selected, name box %lld chars); Open held it at most %lld ms, %zu "
         "files chosen, their full paths there after %lld ms; sorting by size with all selected %lld ms\n",
         c.files, c.nameLength, static_cast<long long>(firstRowsMs), static_cast<long long>(listMs),
-        static_cast<long long>(held), static_cast<long long>(typingMs), everyMatch, static_cast<long long>(selectMs),
+        static_cast<long long>(held), static_cast<long long>(typingMs), everyMatch,
+        static_cast<long long>(selectMs),
         static_cast<long long>(list->selectionModel()->selectedRows().size()),
         static_cast<long long>(window.nameEdit()->text().size()), static_cast<long long>(openMs), paths,
         static_cast<long long>(pathsMs), static_cast<long long>(sortMs));

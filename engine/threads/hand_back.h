@@ -80,7 +80,10 @@ public:
 
     private:
         friend class NewestResult;
-        Offer(std::shared_ptr<Slot> slot, HandBack::Bell bell) : slot_(std::move(slot)), bell_(std::move(bell)) {}
+        Offer(std::shared_ptr<Slot> slot, HandBack::Bell bell)
+            : slot_(std::move(slot)), bell_(std::move(bell))
+        {
+        }
         std::shared_ptr<Slot> slot_;
         HandBack::Bell bell_;
     };

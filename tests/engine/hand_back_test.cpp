@@ -202,7 +202,8 @@ TEST(NewestWork, OnlyTheNewestRequestComesBackAndItWaitsOnlyForTheLanesPatience)
 TEST(NewestWork, WorkThatThrowsComesBackAsNoResultAndCancelDropsWhatIsUnderWay)
 {
     NewestWorkRun run(0ms);
-    const auto failed = run.work.start([](const CancelFlag&) -> std::string { throw std::runtime_error("no"); });
+    const auto failed =
+        run.work.start([](const CancelFlag&) -> std::string { throw std::runtime_error("no"); });
     ASSERT_TRUE(run.deliveredCount(1));
     EXPECT_EQ(run.delivered[0].first, failed);
     EXPECT_FALSE(run.delivered[0].second.has_value());

@@ -184,8 +184,8 @@ void FolderLister::list(const QByteArray& folder, bool inParts)
     parts_.reset();
     PartialListing partly;
     if (inParts && partlyListed_) {
-        parts_ = std::make_unique<NewestResult<FolderListing>>(postTo(this),
-                                                               [this](FolderListing part) { takePart(std::move(part)); });
+        parts_ = std::make_unique<NewestResult<FolderListing>>(
+            postTo(this), [this](FolderListing part) { takePart(std::move(part)); });
         // A part that grew more is newer news, whichever thread hands it over first.
         partly = [offer = parts_->offer()](FolderListing part) {
             const auto rank = static_cast<std::uint64_t>(part.entries.size());

@@ -89,7 +89,8 @@ private:
     QByteArray folder_;
     FolderState state_ = FolderState::Loading;
     // Shared with the name box's choice, which keeps them past the next listing.
-    std::shared_ptr<const std::vector<FolderEntry>> entries_ = std::make_shared<const std::vector<FolderEntry>>();
+    std::shared_ptr<const std::vector<FolderEntry>> entries_ =
+        std::make_shared<const std::vector<FolderEntry>>();
     std::vector<int> shown_;  // the entries on the list, by their place in entries_
     NameFilter filter_;
     bool showHidden_ = false;

@@ -181,7 +181,8 @@ ChosenFiles NameBox::chosen(const QByteArray& folder) const
         // What the box wrote is all named or all picked: the rest is of the same kind.
         const auto from = static_cast<std::ptrdiff_t>(spelledOut_);
         if (writtenFiles_.picked.empty()) {
-            files.names.insert(files.names.end(), writtenFiles_.names.begin() + from, writtenFiles_.names.end());
+            files.names.insert(files.names.end(), writtenFiles_.names.begin() + from,
+                               writtenFiles_.names.end());
         } else {
             files.listing = writtenFiles_.listing;
             files.picked.assign(writtenFiles_.picked.begin() + from, writtenFiles_.picked.end());

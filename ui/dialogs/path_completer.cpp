@@ -72,11 +72,11 @@ public:
              const QString& typedName)
     {
         const QByteArray typed = QFile::encodeName(typedName);
-        const bool narrowing = listing == entries_ && typedFolder == typedFolder_ && done() &&
-                               typed.size() > typed_.size() && typed_.size() > 0 &&
-                               qstrnicmp(typed.constData(), typed_.constData(),
-                                         static_cast<std::size_t>(typed_.size())) == 0 &&
-                               isAscii(typed);
+        const bool narrowing =
+            listing == entries_ && typedFolder == typedFolder_ && done() && typed.size() > typed_.size() &&
+            typed_.size() > 0 &&
+            qstrnicmp(typed.constData(), typed_.constData(), static_cast<std::size_t>(typed_.size())) == 0 &&
+            isAscii(typed);
         beginResetModel();
         candidates_ = narrowing ? std::move(rows_) : std::vector<int>();
         lookingThroughAll_ = !narrowing;
@@ -157,7 +157,8 @@ private:
         // handed over when they double what is offered, or at the end, so a look through
         // 100,000 names lays the list out a few times rather than once a slice.
         const bool last = next_ >= end;
-        const bool handOver = !found_.empty() && (last || found_.size() >= std::max<std::size_t>(rows_.size(), 64));
+        const bool handOver =
+            !found_.empty() && (last || found_.size() >= std::max<std::size_t>(rows_.size(), 64));
         if (handOver) {
             const auto first = static_cast<int>(rows_.size());
             beginInsertRows({}, first, first + static_cast<int>(found_.size()) - 1);
@@ -184,7 +185,7 @@ private:
     std::vector<int> candidates_;  // narrowing: the shorter prefix's matches, to look through
     std::vector<int> found_;       // matches not yet handed over
     bool lookingThroughAll_ = true;
-    std::size_t next_ = 0;         // the next of the entries, or candidates, to look at
+    std::size_t next_ = 0;  // the next of the entries, or candidates, to look at
     QTimer nextSlice_;
     std::function<void()> grown_;
 };
@@ -286,7 +287,8 @@ void PathCompleter::offer()
         matches_->clear();
         return;
     }
-    matches_->set(shown ? shown_.sharedEntries() : otherEntries_, typedFolder_, text.mid(typedFolder_.size()));
+    matches_->set(shown ? shown_.sharedEntries() : otherEntries_, typedFolder_,
+                  text.mid(typedFolder_.size()));
     if (edit_->hasFocus()) {
         completer_->setCompletionPrefix(text);
         completer_->complete();

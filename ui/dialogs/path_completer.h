@@ -53,9 +53,10 @@ private:
     QCompleter* completer_;
     Matches* matches_;
     FolderLister* lister_;
-    QByteArray folder_;                      // the folder whose names are offered, or asked for
-    QString typedFolder_;                    // that folder as typed: the text up to its last slash
-    std::shared_ptr<const std::vector<FolderEntry>> otherEntries_;  // a folder other than the one shown, once read
+    QByteArray folder_;    // the folder whose names are offered, or asked for
+    QString typedFolder_;  // that folder as typed: the text up to its last slash
+    std::shared_ptr<const std::vector<FolderEntry>>
+        otherEntries_;  // a folder other than the one shown, once read
     bool otherListed_ = false;
 };
 
