@@ -94,6 +94,17 @@ void FileListView::selectAll()
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void FileListView::setSelectionModel(QItemSelectionModel* selectionModel)
+{
+    QTreeView::setSelectionModel(selectionModel);
+    // The header asks whether each whole column is selected at every paint after a change of
+    // the selection, which looks at every row: 75 ms after a select-all of a million files.
+    // Nothing selects columns here, so it is given a selection of its own that stays empty.
+    if (model() != nullptr) {
+        header()->setSelectionModel(new QItemSelectionModel(model(), header()));
+    }
+}
+
 void FileListView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);

@@ -21,6 +21,7 @@ public:
 
     void setNotice(const QString& notice);
     const QString& notice() const { return notice_; }
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
 public slots:
     // Every row, as one range, made at once: QTreeView walks every row to find a tree's ranges,
