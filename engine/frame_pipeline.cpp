@@ -13,21 +13,16 @@ namespace flimbrel {
 FramePipeline::FramePipeline(EngineShell& shell, Clock clock)
     : shell_(shell),
       clock_(std::move(clock)),
+      handBack_([&shell](std::function<void()> call) { shell.runOnOwner(std::move(call)); },
+                [this] { takeResults(); }),
       // Called on a reader thread with its lock held: the news only goes on to the owner's.
-      reader_(
-          [&shell, alive = std::weak_ptr<bool>(alive_), this] {
-              shell.runOnOwner([alive, this] {
-                  if (alive.lock())
-                      takeResults();
-              });
-          },
-          clock_)
+      reader_([bell = handBack_.bell()] { bell.ring(); }, clock_)
 {
 }
 
 FramePipeline::~FramePipeline()
 {
-    *alive_ = false;
+    handBack_.close();
     // The window goes: so do the frame's pixels and the spare.
     shell_.forgetPicture();
     bmp::dropSpare();

@@ -12,6 +12,7 @@
 #include "engine/frame_reader.h"
 #include "engine/owner_thread.h"
 #include "engine/refresh_slots.h"
+#include "engine/threads/hand_back.h"
 
 namespace flimbrel {
 
@@ -104,7 +105,8 @@ private:
     OwnerThread ownerThread_;
     EngineShell& shell_;
     Clock clock_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // However many results come in while the owner is busy, it takes them in one look.
+    HandBack handBack_;
     FrameReader reader_;
     RefreshSlots slots_;
     std::deque<Awaited> awaited_;            // in the order they fell due

@@ -23,6 +23,7 @@
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_model.h"
 #include "ui/dialogs/open_picture_dialog.h"
+#include "ui/dialogs/path_completer.h"
 
 namespace {
 
@@ -108,6 +109,9 @@ void measure(const Case& c)
     // Typing a name in the name box, completions offered at each key: the longest a key, or
     // the completions' coming, held the window's thread.
     QLineEdit* name = window.nameEdit();
+    const auto allOffered = [&] {
+        return name->completer()->popup()->isVisible() && !window.pathCompleter()->lookingThrough();
+    };
     name->setFocus();
     qint64 typingMs = 0;
     for (const QChar typed : nameOf(c.files / 2, c.nameLength).left(12)) {
@@ -117,8 +121,19 @@ void measure(const Case& c)
         QApplication::processEvents();
         typingMs = std::max(typingMs, timer.elapsed());
     }
-    // The completions may come later, from another thread: the wait for them counts too.
-    typingMs = std::max(typingMs, runUntil([&] { return name->completer()->popup()->isVisible(); }));
+    // The completions may come later, from another thread, and the names that match are looked
+    // through a slice at a time: the wait until all are offered counts too.
+    typingMs = std::max(typingMs, runUntil(allOffered));
+    // One letter that every name starts with: all of them offered.
+    name->completer()->popup()->hide();
+    name->clear();
+    timer.restart();
+    QKeyEvent first(QEvent::KeyPress, 0, Qt::NoModifier, nameOf(0, c.nameLength).left(1));
+    QApplication::sendEvent(name, &first);
+    QApplication::processEvents();
+    typingMs = std::max(typingMs, timer.elapsed());
+    typingMs = std::max(typingMs, runUntil(allOffered));
+    const int everyMatch = name->completer()->completionCount();
     name->completer()->popup()->hide();
     name->clear();
 
@@ -137,18 +152,23 @@ void measure(const Case& c)
     QApplication::processEvents();
     const qint64 sortMs = timer.restart();
 
+    // Open: the longest hold of the window's thread until the dialog is done, its paths made.
     window.accept();
-    const qint64 openMs = timer.restart();
+    const qint64 openCallMs = timer.elapsed();
+    const qint64 openMs =
+        std::max(openCallMs, runUntil([&] { return window.result() == QDialog::Accepted; }));
+    const qint64 pathsMs = timer.restart();
     // What the main window is handed: every chosen file as a full path.
-    const std::size_t paths = window.chosen().paths().size();
-    const qint64 pathsMs = timer.elapsed();
+    const std::size_t paths = window.takeChosenPaths().size();
     std::printf(
         "%6d files, names of %3d characters: first rows in %4lld ms, listed in %5lld ms, the window's "
-        "thread held at most %4lld ms; typing a name held it at most %4lld ms; select-all %5lld ms (%lld "
-        "rows selected, name box %lld chars); Open %lld ms, %zu "
-        "files chosen, their full paths made in %lld ms; sorting by size with all selected %lld ms\n",
+        "thread held at most %4lld ms; typing a name held it at most %4lld ms (%d offered for its first "
+        "letter); select-all %5lld ms (%lld "
+        "rows selected, name box %lld chars); Open held it at most %lld ms, %zu "
+        "files chosen, their full paths there after %lld ms; sorting by size with all selected %lld ms\n",
         c.files, c.nameLength, static_cast<long long>(firstRowsMs), static_cast<long long>(listMs),
-        static_cast<long long>(held), static_cast<long long>(typingMs), static_cast<long long>(selectMs),
+        static_cast<long long>(held), static_cast<long long>(typingMs), everyMatch,
+        static_cast<long long>(selectMs),
         static_cast<long long>(list->selectionModel()->selectedRows().size()),
         static_cast<long long>(window.nameEdit()->text().size()), static_cast<long long>(openMs), paths,
         static_cast<long long>(pathsMs), static_cast<long long>(sortMs));

@@ -1188,6 +1188,9 @@ private slots:
             QTest::keyClick(nameBox(window), Qt::Key_End);
             QTest::keyClick(nameBox(window), Qt::Key_Space);
             QTest::keyClick(nameBox(window), Qt::Key_Return);
+            // A big choice's paths are made off the window's thread: the dialog closes once
+            // they are there.
+            QVERIFY(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
         });
         OpenPictureDialog dialog;
         const auto chosen = dialog.execute(nullptr);
@@ -1502,23 +1505,35 @@ private slots:
         QVERIFY(!dialog.execute(nullptr));
     }
 
-    void aHugeFolderOffersItsFirstThousandMatchesAndNarrowsAsTyped()
+    void aBigFolderOffersEveryMatchAndNarrowsAsTyped()
     {
-        QTemporaryDir huge;
-        for (int i = 0; i < 1500; ++i) {
-            flimbrel::testing::writeBytes(huge.filePath(QString("f%1.bmp").arg(i, 4, 10, QChar('0'))), "");
+        // More names than one look of a key gets through on a slow machine: the rest come
+        // after, and each further letter looks only through the matches so far.
+        QTemporaryDir big;
+        for (int i = 0; i < 3000; ++i) {
+            flimbrel::testing::writeBytes(big.filePath(QString("f%1.bmp").arg(i, 4, 10, QChar('0'))), "");
         }
+        flimbrel::testing::writeBytes(big.filePath("g1490.bmp"), "");
         whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
-            window.goTo(bytes(huge.path()));
+            window.goTo(bytes(big.path()));
             WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
             QTest::keyClicks(nameBox(window), "f");
             QStringList offered;
-            WAIT_VERIFY((offered = window.pathCompleter()->offered()).size() == 1000);
+            WAIT_VERIFY((offered = window.pathCompleter()->offered()).size() == 3000);
             QCOMPARE(offered.front(), "f0000.bmp");
-            QCOMPARE(offered.back(), "f0999.bmp");
-            // Past the first thousand, a few more letters find the rest.
+            QCOMPARE(offered.back(), "f2999.bmp");
             QTest::keyClicks(nameBox(window), "149");
-            WAIT_COMPARE(window.pathCompleter()->offered().size(), 10);
+            QStringList expected;
+            for (int i = 1490; i < 1500; ++i) {
+                expected << QString("f%1.bmp").arg(i);
+            }
+            WAIT_COMPARE(window.pathCompleter()->offered(), expected);
+            // Back to a shorter prefix, every name of it again; another letter, other names.
+            QTest::keyClick(nameBox(window), Qt::Key_Backspace);
+            WAIT_COMPARE(window.pathCompleter()->offered().size(), 100);
+            nameBox(window)->clear();
+            QTest::keyClicks(nameBox(window), "g");
+            WAIT_COMPARE(window.pathCompleter()->offered(), QStringList{"g1490.bmp"});
         });
         OpenPictureDialog dialog;
         QVERIFY(!dialog.execute(nullptr));

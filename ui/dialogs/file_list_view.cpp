@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
@@ -78,6 +79,30 @@ void FileListView::keyPressEvent(QKeyEvent* event)
             break;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::selectAll()
+{
+    QAbstractItemModel* rows = model();
+    if (rows == nullptr || selectionModel() == nullptr || selectionMode() != ExtendedSelection ||
+        rows->rowCount() == 0) {
+        QTreeView::selectAll();
+        return;
+    }
+    selectionModel()->select(
+        QItemSelection(rows->index(0, 0), rows->index(rows->rowCount() - 1, rows->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FileListView::setSelectionModel(QItemSelectionModel* selectionModel)
+{
+    QTreeView::setSelectionModel(selectionModel);
+    // The header asks whether each whole column is selected at every paint after a change of
+    // the selection, which looks at every row: 75 ms after a select-all of a million files.
+    // Nothing selects columns here, so it is given a selection of its own that stays empty.
+    if (model() != nullptr) {
+        header()->setSelectionModel(new QItemSelectionModel(model(), header()));
+    }
 }
 
 void FileListView::paintEvent(QPaintEvent* event)

@@ -21,6 +21,12 @@ public:
 
     void setNotice(const QString& notice);
     const QString& notice() const { return notice_; }
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
+
+public slots:
+    // Every row, as one range, made at once: QTreeView walks every row to find a tree's ranges,
+    // a persistent index made and dropped for each, half of a select-all of 100,000 files.
+    void selectAll() override;
 
 signals:
     // Return or Enter on the list: open the files, or enter the folder, under the cursor.

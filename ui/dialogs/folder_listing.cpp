@@ -10,10 +10,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <optional>
 #include <utility>
+
+#include "ui/dialogs/post_to_owner.h"
 
 namespace flimbrel {
 
@@ -165,67 +166,55 @@ QString naturalSortKey(const QString& name)
     return key;
 }
 
-// The newest part of a listing not yet taken in by the window: parts that come while the
-// window is busy replace each other, so it only ever takes in the newest.
-struct FolderLister::NewestPart {
-    std::mutex mutex;
-    std::optional<FolderListing> part;
-};
-
 FolderLister::FolderLister(Reader reader, Listed listed, QObject* parent)
-    : QObject(parent), reader_(std::move(reader)), listed_(std::move(listed))
+    : QObject(parent),
+      reader_(std::move(reader)),
+      listed_(std::move(listed)),
+      work_(Lane::Settings{"flimbrel-list", std::chrono::milliseconds(0)}, postTo(this),
+            [this](NewestWork<FolderListing>::Request /*request*/, std::optional<FolderListing> listing) {
+                takeListing(std::move(listing));
+            })
 {
 }
 
 void FolderLister::list(const QByteArray& folder, bool inParts)
 {
-    if (abandoned_) {
-        abandoned_->store(true, std::memory_order_relaxed);
-    }
-    abandoned_ = std::make_shared<std::atomic<bool>>(false);
-    const quint64 request = ++newest_;
+    folder_ = folder;
     busy_ = true;
-    const auto handOver = [this, request, folder](std::optional<FolderListing> listing) {
-        if (request != newest_) {
-            return;  // superseded
-        }
-        busy_ = false;
-        if (!listing) {
-            // The listing failed outright (no thread to be had, out of memory).
-            listing.emplace();
-            listing->folder = folder;
-            listing->state = FolderState::Unreadable;
-        }
-        listed_(std::move(*listing));
-    };
+    parts_.reset();
     PartialListing partly;
     if (inParts && partlyListed_) {
-        auto newestPart = std::make_shared<NewestPart>();
-        partly = [newestPart, post = jobs_.poster(), request, this](FolderListing part) {
-            const std::lock_guard lock(newestPart->mutex);
-            const bool waiting = newestPart->part.has_value();
-            newestPart->part = std::move(part);
-            if (!waiting) {
-                post([this, request, newestPart] { takePart(request, newestPart); });
-            }
+        parts_ = std::make_unique<NewestResult<FolderListing>>(
+            postTo(this), [this](FolderListing part) { takePart(std::move(part)); });
+        // A part that grew more is newer news, whichever thread hands it over first.
+        partly = [offer = parts_->offer()](FolderListing part) {
+            const auto rank = static_cast<std::uint64_t>(part.entries.size());
+            offer(std::move(part), rank);
         };
     }
-    jobs_.dropWaiting();
-    jobs_.start<FolderListing>([reader = reader_, folder, abandoned = abandoned_,
-                                partly] { return reader(folder, *abandoned, partly); },
-                               handOver);
+    work_.start([reader = reader_, folder, partly](const CancelFlag& abandoned) {
+        return reader(folder, abandoned, partly);
+    });
 }
 
-void FolderLister::takePart(quint64 request, const std::shared_ptr<NewestPart>& part)
+void FolderLister::takeListing(std::optional<FolderListing> listing)
 {
-    std::optional<FolderListing> taken;
-    {
-        const std::lock_guard lock(part->mutex);
-        taken.swap(part->part);
+    busy_ = false;
+    parts_.reset();
+    if (!listing) {
+        // The listing failed outright (no thread to be had, out of memory).
+        listing.emplace();
+        listing->folder = folder_;
+        listing->state = FolderState::Unreadable;
     }
-    // A part that comes after its listing, or for a request superseded, is stale.
-    if (taken && request == newest_ && busy_) {
-        partlyListed_(std::move(*taken));
+    listed_(std::move(*listing));
+}
+
+void FolderLister::takePart(FolderListing part)
+{
+    // A part that comes after its listing is stale.
+    if (busy_) {
+        partlyListed_(std::move(part));
     }
 }
 

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "ui/dialogs/background_jobs.h"
+#include "engine/threads/newest_work.h"
 
 namespace flimbrel {
 
@@ -85,16 +86,18 @@ public:
     void setReader(Reader reader) { reader_ = std::move(reader); }
 
 private:
-    struct NewestPart;
-    void takePart(quint64 request, const std::shared_ptr<NewestPart>& part);
+    void takeListing(std::optional<FolderListing> listing);
+    void takePart(FolderListing part);
 
     Reader reader_;
     Listed listed_;
     Listed partlyListed_;
-    std::shared_ptr<std::atomic<bool>> abandoned_;
-    quint64 newest_ = 0;
+    QByteArray folder_;  // the newest asked for
     bool busy_ = false;
-    BackgroundJobs jobs_{this};
+    // On a lane of their own, named after their job; a request takes a fresh thread at once.
+    NewestWork<FolderListing> work_;
+    // The newest request's parts: replaced with each request, so an older one's never come.
+    std::unique_ptr<NewestResult<FolderListing>> parts_;
 };
 
 }  // namespace flimbrel

@@ -91,7 +91,7 @@ void FolderModel::startLoading(const QByteArray& folder)
     beginResetModel();
     folder_ = folder;
     state_ = FolderState::Loading;
-    entries_.clear();
+    entries_ = std::make_shared<const std::vector<FolderEntry>>();
     shown_.clear();
     endResetModel();
 }
@@ -101,7 +101,7 @@ void FolderModel::setListing(FolderListing listing)
     beginResetModel();
     folder_ = std::move(listing.folder);
     state_ = listing.state;
-    entries_ = std::move(listing.entries);
+    entries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
     showMatchingEntries();
     endResetModel();
 }
@@ -134,9 +134,9 @@ void FolderModel::sortBy(int column, Qt::SortOrder order)
 void FolderModel::showMatchingEntries()
 {
     shown_.clear();
-    shown_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const FolderEntry& entry = entries_[i];
+    shown_.reserve(entries_->size());
+    for (std::size_t i = 0; i < entries_->size(); ++i) {
+        const FolderEntry& entry = (*entries_)[i];
         if ((showHidden_ || !entry.name.startsWith('.')) && (entry.isFolder || filter_.matches(entry.name))) {
             shown_.push_back(static_cast<int>(i));
         }
@@ -152,14 +152,14 @@ void FolderModel::sortShown()
     // The types are worked out once, not at every comparison.
     std::vector<QString> types;
     if (sortColumn_ == TypeColumn) {
-        types.resize(entries_.size());
+        types.resize(entries_->size());
         for (const int index : shown_) {
-            types[static_cast<std::size_t>(index)] = typeOf(entries_[static_cast<std::size_t>(index)]);
+            types[static_cast<std::size_t>(index)] = typeOf((*entries_)[static_cast<std::size_t>(index)]);
         }
     }
     const auto compare = [&](int a, int b) {
-        const FolderEntry& left = entries_[static_cast<std::size_t>(a)];
-        const FolderEntry& right = entries_[static_cast<std::size_t>(b)];
+        const FolderEntry& left = (*entries_)[static_cast<std::size_t>(a)];
+        const FolderEntry& right = (*entries_)[static_cast<std::size_t>(b)];
         switch (sortColumn_) {
             case SizeColumn:
                 return left.size < right.size ? -1 : (left.size > right.size ? 1 : 0);
@@ -174,8 +174,8 @@ void FolderModel::sortShown()
     };
     const bool descending = sortOrder_ == Qt::DescendingOrder;
     std::sort(shown_.begin(), shown_.end(), [&](int a, int b) {
-        const bool aFolder = entries_[static_cast<std::size_t>(a)].isFolder;
-        if (aFolder != entries_[static_cast<std::size_t>(b)].isFolder) {
+        const bool aFolder = (*entries_)[static_cast<std::size_t>(a)].isFolder;
+        if (aFolder != (*entries_)[static_cast<std::size_t>(b)].isFolder) {
             return aFolder;
         }
         int order = compare(a, b);
@@ -186,14 +186,16 @@ void FolderModel::sortShown()
     });
 }
 
-const FolderEntry& FolderModel::entry(int row) const
+const FolderEntry& FolderModel::entry(int row) const { return (*entries_)[entryIndex(row)]; }
+
+std::size_t FolderModel::entryIndex(int row) const
 {
-    return entries_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])];
+    return static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)]);
 }
 
 const FolderEntry* FolderModel::find(const QByteArray& name) const
 {
-    for (const FolderEntry& entry : entries_) {
+    for (const FolderEntry& entry : *entries_) {
         if (entry.name == name) {
             return &entry;
         }

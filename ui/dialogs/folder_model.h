@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "ui/dialogs/folder_listing.h"
@@ -58,9 +59,12 @@ public:
     FolderState state() const { return state_; }
 
     // Every entry of the folder, shown or not, in the listing's order.
-    const std::vector<FolderEntry>& entries() const { return entries_; }
-    // The entry at a row of the list.
+    const std::vector<FolderEntry>& entries() const { return *entries_; }
+    // The same, to keep: they stay as they are whatever the model shows next.
+    const std::shared_ptr<const std::vector<FolderEntry>>& sharedEntries() const { return entries_; }
+    // The entry at a row of the list, and its place in entries().
     const FolderEntry& entry(int row) const;
+    std::size_t entryIndex(int row) const;
     const FolderEntry& entry(const QModelIndex& index) const { return entry(index.row()); }
     // The entry of that name, shown or filtered out; null when the folder has none.
     const FolderEntry* find(const QByteArray& name) const;
@@ -84,7 +88,9 @@ private:
 
     QByteArray folder_;
     FolderState state_ = FolderState::Loading;
-    std::vector<FolderEntry> entries_;
+    // Shared with the name box's choice, which keeps them past the next listing.
+    std::shared_ptr<const std::vector<FolderEntry>> entries_ =
+        std::make_shared<const std::vector<FolderEntry>>();
     std::vector<int> shown_;  // the entries on the list, by their place in entries_
     NameFilter filter_;
     bool showHidden_ = false;

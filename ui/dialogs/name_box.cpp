@@ -14,12 +14,17 @@
 
 namespace flimbrel {
 
+QByteArray ChosenFiles::name(std::size_t i) const
+{
+    return i < names.size() ? names[i] : (*listing)[picked[i - names.size()]].name;
+}
+
 std::vector<std::string> ChosenFiles::paths() const
 {
     std::vector<std::string> paths;
-    paths.reserve(names.size());
+    paths.reserve(size());
     const bool slash = !folder.isEmpty() && !folder.endsWith('/');
-    for (const QByteArray& name : names) {
+    const auto add = [&](const QByteArray& name) {
         std::string path;
         if (folder.isEmpty() || name.startsWith('/')) {
             path.assign(name.constData(), static_cast<std::size_t>(name.size()));
@@ -33,6 +38,12 @@ std::vector<std::string> ChosenFiles::paths() const
             path.append(name.constData(), static_cast<std::size_t>(name.size()));
         }
         paths.push_back(std::move(path));
+    };
+    for (const QByteArray& name : names) {
+        add(name);
+    }
+    for (const std::uint32_t place : picked) {
+        add((*listing)[place].name);
     }
     return paths;
 }
@@ -106,22 +117,21 @@ QString shownName(const QByteArray& name) { return QString::fromUtf8(name); }
 
 // The look of a choice: one name as it is; several as "A.bmp" "B.bmp", the first of them as
 // long as the text allows, then how many more there are.
-void NameBox::write(const QByteArray& folder, std::vector<QByteArray> names)
+void NameBox::write(ChosenFiles files)
 {
-    writtenFolder_ = folder;
-    writtenNames_ = std::move(names);
-    spelledOut_ = writtenNames_.size();
+    writtenFiles_ = std::move(files);
+    const std::size_t count = writtenFiles_.size();
+    spelledOut_ = count;
     more_.clear();
     QString text;
-    if (writtenNames_.size() == 1) {
-        text = shownName(writtenNames_.front());
+    if (count == 1) {
+        text = shownName(writtenFiles_.name(0));
     }
-    for (std::size_t i = 0; writtenNames_.size() > 1 && i < writtenNames_.size(); ++i) {
-        const QString name = shownName(writtenNames_[i]);
+    for (std::size_t i = 0; count > 1 && i < count; ++i) {
+        const QString name = shownName(writtenFiles_.name(i));
         if (text.size() + name.size() + 3 > kLongestText) {
             spelledOut_ = i;
-            more_ = QString(texts::kMoreNames)
-                        .arg(QLocale().toString(static_cast<qlonglong>(writtenNames_.size() - i)));
+            more_ = QString(texts::kMoreNames).arg(QLocale().toString(static_cast<qlonglong>(count - i)));
             text += more_;
             more_ = more_.trimmed();
             break;
@@ -141,16 +151,16 @@ NameBox::NameBox(QLineEdit* edit, const FolderModel& model, QItemSelectionModel*
     connect(selection_, &QItemSelectionModel::selectionChanged, this, &NameBox::selectionChanged);
 }
 
-void NameBox::showChosen(const QByteArray& path) { write(parentFolder(path), {lastPart(path)}); }
+void NameBox::showChosen(const QByteArray& path) { write({parentFolder(path), {lastPart(path)}, {}, {}}); }
 
 ChosenFiles NameBox::chosen(const QByteArray& folder) const
 {
     if (showsSelection()) {
-        return {writtenFolder_, writtenNames_};
+        return writtenFiles_;
     }
     QString text = edit_->text();
-    if (writtenNames_.empty() || folder != writtenFolder_) {
-        return {QByteArray(), typedFilePaths(text, folder)};
+    if (writtenFiles_.empty() || folder != writtenFiles_.folder) {
+        return {QByteArray(), typedFilePaths(text, folder), {}, {}};
     }
     // Edited: the names the box spelled out still stand for their bytes, and its count of the
     // rest for the rest, as long as the user left it in.
@@ -160,29 +170,35 @@ ChosenFiles NameBox::chosen(const QByteArray& folder) const
     }
     QHash<QString, std::size_t> spelled;
     for (std::size_t i = 0; i < spelledOut_; ++i) {
-        spelled.insert(shownName(writtenNames_[i]), i);
+        spelled.insert(shownName(writtenFiles_.name(i)), i);
     }
-    ChosenFiles files{writtenFolder_, {}};
+    ChosenFiles files{writtenFiles_.folder, {}, {}, {}};
     for (const QString& name : typedNames(text)) {
         const auto found = spelled.constFind(name);
-        files.names.push_back(found != spelled.cend() ? writtenNames_[*found] : typedPath(name, folder));
+        files.names.push_back(found != spelled.cend() ? writtenFiles_.name(*found) : typedPath(name, folder));
     }
     if (restKept) {
-        files.names.insert(files.names.end(),
-                           writtenNames_.begin() + static_cast<std::ptrdiff_t>(spelledOut_),
-                           writtenNames_.end());
+        // What the box wrote is all named or all picked: the rest is of the same kind.
+        const auto from = static_cast<std::ptrdiff_t>(spelledOut_);
+        if (writtenFiles_.picked.empty()) {
+            files.names.insert(files.names.end(), writtenFiles_.names.begin() + from,
+                               writtenFiles_.names.end());
+        } else {
+            files.listing = writtenFiles_.listing;
+            files.picked.assign(writtenFiles_.picked.begin() + from, writtenFiles_.picked.end());
+        }
     }
     return files;
 }
 
-bool NameBox::showsSelection() const { return !writtenNames_.empty() && edit_->text() == written_; }
+bool NameBox::showsSelection() const { return !writtenFiles_.empty() && edit_->text() == written_; }
 
 void NameBox::clearUnlessTyped()
 {
     if (edit_->text() == written_) {
         edit_->clear();
         written_.clear();
-        writtenNames_.clear();
+        writtenFiles_ = {};
     }
 }
 
@@ -198,36 +214,43 @@ void NameBox::dropUnlisted()
     if (!showsSelection()) {
         return;
     }
-    const std::vector<int> rows = model_.rowsOf(writtenNames_);
+    std::vector<QByteArray> names;
+    names.reserve(writtenFiles_.size());
+    for (std::size_t i = 0; i < writtenFiles_.size(); ++i) {
+        names.push_back(writtenFiles_.name(i));
+    }
+    const std::vector<int> rows = model_.rowsOf(names);
     std::vector<QByteArray> listed;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] >= 0) {
-            listed.push_back(writtenNames_[i]);
+            listed.push_back(names[i]);
         }
     }
-    if (listed.size() == writtenNames_.size()) {
+    if (listed.size() == names.size()) {
         return;
     }
     if (listed.empty()) {
         edit_->clear();
         written_.clear();
-        writtenNames_.clear();
+        writtenFiles_ = {};
         return;
     }
-    write(writtenFolder_, std::move(listed));
+    write({writtenFiles_.folder, std::move(listed), {}, {}});
 }
 
 void NameBox::writeSelection()
 {
-    std::vector<QByteArray> names;
-    for (const int row : rowsInSelectionOrder(selection_->selection(), model_.rowCount())) {
-        const FolderEntry& entry = model_.entry(row);
-        if (!entry.isFolder) {
-            names.push_back(entry.name);
+    const std::vector<int> rows = rowsInSelectionOrder(selection_->selection(), model_.rowCount());
+    ChosenFiles files{model_.folder(), {}, model_.sharedEntries(), {}};
+    files.picked.reserve(rows.size());
+    for (const int row : rows) {
+        const std::size_t place = model_.entryIndex(row);
+        if (!(*files.listing)[place].isFolder) {
+            files.picked.push_back(static_cast<std::uint32_t>(place));
         }
     }
-    if (!names.empty()) {
-        write(model_.folder(), std::move(names));
+    if (!files.empty()) {
+        write(std::move(files));
     }
     emit selectionWritten();
 }

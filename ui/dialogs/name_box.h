@@ -4,26 +4,34 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/dialogs/folder_listing.h"
 
 class QItemSelectionModel;
 class QLineEdit;
 
 namespace flimbrel {
 
-// The files chosen in the open dialog, kept as a folder and names (the names shared with the
-// list, not copied), so that Open on a selection of 100,000 files costs nothing; the full
-// paths are made once, when the caller takes them. A name that is already absolute stands
-// for itself.
+// The files chosen in the open dialog, kept as a folder and names: first those named one by
+// one, then those picked from the folder's listing by their place in it (the listing shared,
+// not copied), so that a select-all of a million files and Open on it cost no name a copy; the
+// full paths are made once, when the caller takes them. A name that is already absolute
+// stands for itself.
 struct ChosenFiles {
     QByteArray folder;
     std::vector<QByteArray> names;
+    std::shared_ptr<const std::vector<FolderEntry>> listing;
+    std::vector<std::uint32_t> picked;  // places in `listing`
 
-    bool empty() const { return names.empty(); }
-    std::size_t size() const { return names.size(); }
-    // The full paths, as bytes, in order.
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return names.size() + picked.size(); }
+    QByteArray name(std::size_t i) const;
+    // The full paths, as bytes, in order. Reads nothing but the names: safe on any thread.
     std::vector<std::string> paths() const;
 };
 
@@ -89,15 +97,14 @@ signals:
 private:
     void selectionChanged();
     void writeSelection();
-    void write(const QByteArray& folder, std::vector<QByteArray> names);
+    void write(ChosenFiles files);
 
     QLineEdit* edit_;
     const FolderModel& model_;
     QItemSelectionModel* selection_;
     bool following_ = true;
     QString written_;
-    QByteArray writtenFolder_;
-    std::vector<QByteArray> writtenNames_;
+    ChosenFiles writtenFiles_;
     std::size_t spelledOut_ = 0;  // the first names, written out in full
     QString more_;                // "… and N more" for the others, or nothing
 };

@@ -32,6 +32,7 @@
 #include "ui/dialogs/name_box.h"
 #include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places.h"
+#include "ui/dialogs/post_to_owner.h"
 #include "ui/dialogs/preview.h"
 #include "ui/texts.h"
 
@@ -41,6 +42,10 @@ namespace {
 
 // A folder read faster than this shows no "Loading…" at all, so quick ones do not flicker.
 constexpr int kNoticeDelayMs = 200;
+
+// The paths of a choice this big are made at once, in a few milliseconds; a bigger one's on a
+// lane: a million of them held the window's thread for 0.4 s.
+constexpr std::size_t kPathsMadeAtOnce = 20000;
 
 // Reads a folder with a change watch set on it first, so no change between the two is missed.
 FolderLister::Reader watchingReader(const FolderWatch::Adder& addWatch)
@@ -92,7 +97,15 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
       nameEdit_(new QLineEdit(this)),
       fileType_(new QComboBox(this)),
       openButton_(nullptr),
-      previewPane_(new PreviewPane(this))
+      previewPane_(new PreviewPane(this)),
+      pathMaking_(Lane::Settings{"flimbrel-paths", std::chrono::milliseconds(0)}, postTo(this),
+                  [this](NewestWork<std::vector<std::string>>::Request /*request*/,
+                         std::optional<std::vector<std::string>> paths) {
+                      if (paths && isVisible()) {
+                          chosenPaths_ = std::move(*paths);
+                          QDialog::accept();
+                      }
+                  })
 {
     lister_ = new FolderLister(
         watchingReader(watch_->adder()), [this](FolderListing listing) { takeListing(std::move(listing)); },
@@ -365,7 +378,7 @@ void OpenPictureWindow::takeListing(FolderListing listing)
             return;
         }
         if (listing.state == FolderState::Missing || listing.state == FolderState::NotAFolder) {
-            choose({QByteArray(), {typedPath_}});
+            choose({QByteArray(), {typedPath_}, {}, {}});
             return;
         }
         // A folder: go there; the typed path has done its work.
@@ -590,7 +603,13 @@ void OpenPictureWindow::choose(ChosenFiles files)
         return;
     }
     chosen_ = std::move(files);
-    QDialog::accept();
+    if (chosen_.size() <= kPathsMadeAtOnce) {
+        chosenPaths_ = chosen_.paths();
+        QDialog::accept();
+        return;
+    }
+    // Open again meanwhile starts again; Cancel lets the paths go unused.
+    pathMaking_.start([files = chosen_](const CancelFlag& /*cancel*/) { return files.paths(); });
 }
 
 void OpenPictureWindow::updateButtons()
@@ -684,7 +703,7 @@ std::optional<std::vector<std::string>> OpenPictureDialog::execute(QWidget* pare
     if (result != QDialog::Accepted || window.chosen().empty()) {
         return std::nullopt;
     }
-    std::vector<std::string> paths = window.chosen().paths();
+    std::vector<std::string> paths = window.takeChosenPaths();
     fileName_ = paths.front();
     return paths;
 }

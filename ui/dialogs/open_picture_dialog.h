@@ -55,8 +55,11 @@ public:
     // Goes to a folder, as a click on it would.
     void goTo(const QByteArray& folder);
 
-    // After Open: the chosen files, in the order the name box lists them.
+    // After Open: the chosen files, in the order the name box lists them, and their full paths,
+    // to be taken once. A big choice's paths are made on a lane, off the window's thread: the
+    // dialog is accepted when they are there.
     const ChosenFiles& chosen() const { return chosen_; }
+    std::vector<std::string> takeChosenPaths() { return std::move(chosenPaths_); }
     // The folder shown, or being read.
     const QByteArray& folder() const { return folder_; }
 
@@ -156,8 +159,10 @@ private:
     FramePlacement* placement_ = nullptr;
     QTimer noticeDelay_;  // "Loading…" only for folders that take a while
     ChosenFiles chosen_;
+    std::vector<std::string> chosenPaths_;
     bool sized_ = false;  // the first show's size is set
     QSize rememberedSize_;
+    NewestWork<std::vector<std::string>> pathMaking_;
 };
 
 // The dialog that picks the frames: the component the main window holds. Each time it is

@@ -3,10 +3,15 @@
 #include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <utility>
 
 #include "ui/dialogs/byte_paths.h"
@@ -17,9 +22,12 @@ namespace flimbrel {
 
 namespace {
 
-// Nobody reads further down a list of completions: a few more letters narrow it. Offering the
-// first of them only keeps each key's work on the window's thread small in any folder.
-constexpr std::size_t kMostOffered = 1000;
+// A key, or a turn of the event loop while a big folder is looked through, holds the window's
+// thread about this long for the matches: the rest come in the turns after.
+constexpr std::chrono::milliseconds kSliceTime{4};
+// The key's own look stops sooner, at this many matches: the popup's first showing costs the
+// key as much again, and nobody reads further down before the next turns bring the rest.
+constexpr std::size_t kFirstMatches = 1000;
 
 bool isAscii(const QByteArray& bytes)
 {
@@ -44,37 +52,61 @@ bool startsWith(const QByteArray& name, const QByteArray& typed, bool typedIsAsc
 
 }  // namespace
 
-// The names offered: the entries that match, by their place, each turned into text only when
-// the completer asks for it.
+// The names offered: every entry that matches, by its place, each turned into text only when
+// the completer asks for it. The entries are looked through a slice at a time, the rows found
+// appended as they come, so a key never waits for 100,000 names; a longer prefix of the same
+// letters looks only through the matches of the shorter one.
 class PathCompleter::Matches : public QAbstractListModel {
 public:
-    explicit Matches(QObject* parent) : QAbstractListModel(parent) {}
-
-    void set(const std::vector<FolderEntry>& entries, const QString& typedFolder, const QString& typedName)
+    explicit Matches(QObject* parent) : QAbstractListModel(parent)
     {
-        beginResetModel();
-        entries_ = &entries;
-        typedFolder_ = typedFolder;
-        rows_.clear();
+        nextSlice_.setSingleShot(true);
+        nextSlice_.setInterval(0);
+        connect(&nextSlice_, &QTimer::timeout, this, &Matches::lookThroughSlice);
+    }
+
+    // Called after each slice that found rows, while the look goes on.
+    void setGrown(std::function<void()> grown) { grown_ = std::move(grown); }
+
+    void set(std::shared_ptr<const std::vector<FolderEntry>> listing, const QString& typedFolder,
+             const QString& typedName)
+    {
         const QByteArray typed = QFile::encodeName(typedName);
-        const bool ascii = isAscii(typed);
-        // Hidden names only once a dot asks for them.
-        const bool hidden = typed.startsWith('.');
-        for (std::size_t i = 0; i < entries.size() && rows_.size() < kMostOffered; ++i) {
-            const QByteArray& name = entries[i].name;
-            if ((hidden || !name.startsWith('.')) && startsWith(name, typed, ascii, typedName)) {
-                rows_.push_back(static_cast<int>(i));
-            }
-        }
+        const bool narrowing =
+            listing == entries_ && typedFolder == typedFolder_ && done() && typed.size() > typed_.size() &&
+            typed_.size() > 0 &&
+            qstrnicmp(typed.constData(), typed_.constData(), static_cast<std::size_t>(typed_.size())) == 0 &&
+            isAscii(typed);
+        beginResetModel();
+        candidates_ = narrowing ? std::move(rows_) : std::vector<int>();
+        lookingThroughAll_ = !narrowing;
+        rows_.clear();
+        found_.clear();
+        next_ = 0;
+        entries_ = std::move(listing);
+        typedFolder_ = typedFolder;
+        typed_ = typed;
+        typedText_ = typedName;
+        ascii_ = isAscii(typed);
         endResetModel();
+        lookThroughSlice();
     }
 
     void clear()
     {
+        nextSlice_.stop();
         beginResetModel();
         rows_.clear();
+        candidates_.clear();
+        found_.clear();
+        entries_.reset();
+        next_ = 0;
         endResetModel();
     }
+
+    // Every entry has been looked at.
+    bool done() const { return entries_ && next_ >= toLookAt(); }
+    bool lookingThrough() const { return entries_ && !done(); }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -94,9 +126,68 @@ public:
     }
 
 private:
-    const std::vector<FolderEntry>* entries_ = nullptr;
+    std::size_t toLookAt() const { return lookingThroughAll_ ? entries_->size() : candidates_.size(); }
+
+    void lookThroughSlice()
+    {
+        if (!entries_) {
+            return;
+        }
+        const std::vector<FolderEntry>& entries = *entries_;
+        // Hidden names only once a dot asks for them.
+        const bool hidden = typed_.startsWith('.');
+        std::vector<int> found;
+        QElapsedTimer slice;
+        slice.start();
+        const std::size_t end = toLookAt();
+        while (next_ < end) {
+            const auto place = lookingThroughAll_ ? static_cast<int>(next_) : candidates_[next_];
+            ++next_;
+            const QByteArray& name = entries[static_cast<std::size_t>(place)].name;
+            if ((hidden || !name.startsWith('.')) && startsWith(name, typed_, ascii_, typedText_)) {
+                found.push_back(place);
+            }
+            if ((next_ % 512 == 0 && slice.elapsed() >= kSliceTime.count()) ||
+                (rows_.empty() && found.size() >= kFirstMatches)) {
+                break;
+            }
+        }
+        found_.insert(found_.end(), found.begin(), found.end());
+        // Each batch of rows makes the completer and its list lay out every row again: they are
+        // handed over when they double what is offered, or at the end, so a look through
+        // 100,000 names lays the list out a few times rather than once a slice.
+        const bool last = next_ >= end;
+        const bool handOver =
+            !found_.empty() && (last || found_.size() >= std::max<std::size_t>(rows_.size(), 64));
+        if (handOver) {
+            const auto first = static_cast<int>(rows_.size());
+            beginInsertRows({}, first, first + static_cast<int>(found_.size()) - 1);
+            rows_.insert(rows_.end(), found_.begin(), found_.end());
+            endInsertRows();
+            found_.clear();
+        }
+        if (!last) {
+            nextSlice_.start();
+        } else {
+            candidates_ = {};
+        }
+        if (handOver && grown_) {
+            grown_();
+        }
+    }
+
+    std::shared_ptr<const std::vector<FolderEntry>> entries_;
     QString typedFolder_;
+    QByteArray typed_;
+    QString typedText_;
+    bool ascii_ = true;
     std::vector<int> rows_;
+    std::vector<int> candidates_;  // narrowing: the shorter prefix's matches, to look through
+    std::vector<int> found_;       // matches not yet handed over
+    bool lookingThroughAll_ = true;
+    std::size_t next_ = 0;  // the next of the entries, or candidates, to look at
+    QTimer nextSlice_;
+    std::function<void()> grown_;
 };
 
 PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
@@ -115,6 +206,8 @@ PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
     // that do, by halves in a sorted list, finds them all at once: told the list is sorted, it
     // looks at a few names rather than turning each into text.
     completer_->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+    // Not UnfilteredPopupCompletion: it makes its first row the current one, and Enter would
+    // then take it rather than what is typed.
     completer_->setCompletionMode(QCompleter::PopupCompletion);
     completer_->setWidget(edit_);
     // Rows of one height: a popup of 100,000 names is not measured row by row.
@@ -124,6 +217,12 @@ PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
     edit_->setCompleter(completer_);
     completer_->popup()->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, &PathCompleter::textEdited);
+    // Rows found after the key's own slice show as they come.
+    matches_->setGrown([this] {
+        if (edit_->hasFocus() && !completer_->popup()->isVisible()) {
+            completer_->complete();
+        }
+    });
     // The folder shown may still be coming in: its names are offered once it is listed.
     connect(&shown_, &QAbstractItemModel::modelReset, this, [this] {
         if (folder_ == shown_.folder() && edit_->hasFocus()) {
@@ -131,6 +230,8 @@ PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
         }
     });
 }
+
+bool PathCompleter::lookingThrough() const { return matches_->lookingThrough(); }
 
 QStringList PathCompleter::offered() const
 {
@@ -154,7 +255,7 @@ void PathCompleter::textEdited(const QString& text)
     typedFolder_ = typedFolder;
     if (folder != folder_) {
         folder_ = folder;
-        otherEntries_.clear();
+        otherEntries_.reset();
         otherListed_ = false;
         if (folder_ != shown_.folder()) {
             matches_->clear();
@@ -170,7 +271,7 @@ void PathCompleter::listed(FolderListing listing)
     if (listing.folder != folder_ || folder_ == shown_.folder()) {
         return;
     }
-    otherEntries_ = std::move(listing.entries);
+    otherEntries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
     otherListed_ = true;
     offer();
 }
@@ -186,7 +287,8 @@ void PathCompleter::offer()
         matches_->clear();
         return;
     }
-    matches_->set(shown ? shown_.entries() : otherEntries_, typedFolder_, text.mid(typedFolder_.size()));
+    matches_->set(shown ? shown_.sharedEntries() : otherEntries_, typedFolder_,
+                  text.mid(typedFolder_.size()));
     if (edit_->hasFocus()) {
         completer_->setCompletionPrefix(text);
         completer_->complete();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ui/dialogs/byte_paths.h"
+#include "ui/dialogs/post_to_owner.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
@@ -135,7 +136,16 @@ std::vector<FoundPlace> findPlaces(const QByteArray& configFolder)
     return places;
 }
 
-PlacesBar::PlacesBar(QWidget* parent) : QListWidget(parent)
+PlacesBar::PlacesBar(QWidget* parent)
+    : QListWidget(parent),
+      // The drives and bookmarks are read off the window's thread: a mount may not answer.
+      finding_(Lane::Settings{"flimbrel-places", std::chrono::milliseconds(0)}, postTo(this),
+               [this](NewestWork<std::vector<FoundPlace>>::Request /*request*/,
+                      std::optional<std::vector<FoundPlace>> found) {
+                   if (found) {
+                       addFound(*found);
+                   }
+               })
 {
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideMiddle);
@@ -149,12 +159,7 @@ PlacesBar::PlacesBar(QWidget* parent) : QListWidget(parent)
     fixedPlaces_ = count();
     const QByteArray config =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    jobs_.start<std::vector<FoundPlace>>([config] { return findPlaces(config); },
-                                         [this](std::optional<std::vector<FoundPlace>> found) {
-                                             if (found) {
-                                                 addFound(*found);
-                                             }
-                                         });
+    finding_.start([config](const CancelFlag& /*cancel*/) { return findPlaces(config); });
     connect(this, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
         emit folderPicked(item->data(kFolderRole).toByteArray());
     });

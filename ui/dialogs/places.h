@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/dialogs/background_jobs.h"
+#include "engine/threads/newest_work.h"
 
 namespace flimbrel {
 
@@ -60,7 +60,7 @@ private:
 
     int fixedPlaces_ = 0;                    // Computer and home, above what is found
     QListWidgetItem* startPlace_ = nullptr;  // the folder the dialog opened in, when no other place is
-    BackgroundJobs jobs_{this};
+    NewestWork<std::vector<FoundPlace>> finding_;
 };
 
 // The "Look in:" box: the folder shown, and below it, to pick, every folder above it. A folder

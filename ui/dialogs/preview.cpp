@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include "ui/dialogs/post_to_owner.h"
 #include "ui/frames/frame_image.h"
 #include "ui/frames/picture_accessibility.h"
 #include "ui/texts.h"
@@ -148,7 +149,13 @@ constexpr int kPatienceMs = 500;
 
 PreviewLoader::PreviewLoader(PictureFileReader read, std::function<void(PreviewPicture)> loaded,
                              QObject* parent)
-    : QObject(parent), read_(std::move(read)), loaded_(std::move(loaded))
+    : QObject(parent),
+      read_(std::move(read)),
+      loaded_(std::move(loaded)),
+      work_(Lane::Settings{"flimbrel-preview", std::chrono::milliseconds(0)}, postTo(this),
+            [this](NewestWork<PreviewPicture>::Request /*request*/, std::optional<PreviewPicture> preview) {
+                finished(started_, std::move(preview));
+            })
 {
     patience_.setSingleShot(true);
     patience_.setInterval(kPatienceMs);
@@ -187,9 +194,10 @@ void PreviewLoader::startPending()
     pending_.reset();
     reading_ = request.id;
     patience_.start();
-    jobs_.start<PreviewPicture>(
-        [read = read_, request] { return readPreview(request.path, request.largest, read); },
-        [this, id = request.id](std::optional<PreviewPicture> preview) { finished(id, std::move(preview)); });
+    started_ = request.id;
+    work_.start([read = read_, request](const CancelFlag& /*cancel*/) {
+        return readPreview(request.path, request.largest, read);
+    });
 }
 
 void PreviewLoader::finished(quint64 id, std::optional<PreviewPicture> preview)

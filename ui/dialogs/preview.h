@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bmp/decoder.h"
-#include "ui/dialogs/background_jobs.h"
+#include "engine/threads/newest_work.h"
 
 class QLabel;
 class QToolButton;
@@ -117,8 +117,10 @@ private:
     quint64 newest_ = 0;
     std::optional<Request> pending_;
     std::optional<quint64> reading_;  // the read that holds back the next one
+    quint64 started_ = 0;             // the newest read started, the only one handed back
     QTimer patience_;
-    BackgroundJobs jobs_{this};
+    // A read left to finish on its own hands back nothing once a newer one has started.
+    NewestWork<PreviewPicture> work_;
 };
 
 class PictureView;
