@@ -4,6 +4,7 @@
 
 #include "engine/report_text.h"
 #include "engine/texts.h"
+#include "win/message_fit.h"
 #include "win/utf16.h"
 
 namespace flimbrel::win {
@@ -33,7 +34,8 @@ void ErrorReport::show(HWND owner, const std::string& text,
     // A drag in progress (the speed control's thumb, a pressed button) would otherwise go on
     // under the modal box and end with a jump or a click the user never meant.
     ReleaseCapture();
-    const std::wstring wide = widen(text);
+    // A long path would push the box past the screen, hiding the file name and its OK.
+    const std::wstring wide = fitMessage(owner, widen(text));
     const std::wstring caption = widen(texts::kTitle);
     modal([&] { MessageBoxW(owner, wide.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP); });
 }

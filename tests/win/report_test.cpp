@@ -59,5 +59,30 @@ TEST(Report, FailuresWhileTheUserCouldNotBeToldComeTogetherInOneReport)
             << index;
 }
 
+TEST(Report, APathTooWideForTheScreenLosesItsMiddleAndKeepsItsFileNameAndPeriod)
+{
+    WindowFixture window;
+    // Never written: cannot be opened. Far wider than any screen's half in the message font.
+    const std::string path = window.writeFile("x", "") + "-" + std::string(250, 'd') + "\\gone.bmp";
+    window.form().loadSelection({window.writeFrame("A.bmp", 4, 4, 0x808080), path});
+    window.click(kPlay);
+    window.dueTick();
+    ASSERT_TRUE(window.runUntil([&] { return !window.boxes().empty(); }));
+    const std::wstring& text = window.boxes()[0].text;
+    const std::wstring wide(path.begin(), path.end());
+    const std::string shown(text.begin(), text.end());
+    EXPECT_EQ(text.rfind(L"Cannot open file " + wide.substr(0, 12), 0), 0U) << shown;
+    EXPECT_TRUE(text.ends_with(L"\\gone.bmp.")) << shown;
+    EXPECT_NE(text.find(L"\u2026\\gone.bmp."), std::wstring::npos) << shown;
+    EXPECT_LT(text.size(), wide.size()) << shown;
+    // The whole box on the screen, its OK within reach.
+    const RECT frame = window.boxes()[0].frame;
+    const RECT screen = window.boxes()[0].screen;
+    EXPECT_GE(frame.left, screen.left);
+    EXPECT_LE(frame.right, screen.right);
+    EXPECT_GE(frame.top, screen.top);
+    EXPECT_LE(frame.bottom, screen.bottom);
+}
+
 }  // namespace
 }  // namespace flimbrel::test

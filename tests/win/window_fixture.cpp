@@ -52,7 +52,12 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
         text.resize(static_cast<std::size_t>(GetDlgItemTextW(box, 0xFFFF, text.data(), 4096)));
         bool icon = false;
         EnumChildWindows(box, noteShownIcon, reinterpret_cast<LPARAM>(&icon));
-        seenBoxes.push_back({caption, text, icon});
+        RECT frame{};
+        GetWindowRect(box, &frame);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+        seenBoxes.push_back({caption, text, icon, frame, monitor.rcWork});
         if (closeWhen) {
             closeAnyway = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             SetTimer(box, 1, USER_TIMER_MINIMUM, closeWhenDue);

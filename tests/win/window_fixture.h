@@ -22,6 +22,8 @@ struct SeenBox {
     std::wstring caption;
     std::wstring text;
     bool stopIcon;
+    RECT frame;   // on the screen, as it opened
+    RECT screen;  // the work area of the monitor it opened on
 };
 
 // A shown main window whose beat stands still: ticks come only from runTick(). A folder
