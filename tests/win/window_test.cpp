@@ -53,6 +53,46 @@ TEST(Window, ControlsStandWhereTheLayoutPutsThemAt96Dpi)
               window.control(kListBox2));
 }
 
+// What the system sends when the window moves to a monitor of 144 pixels per inch: the
+// controls and their font grow by half, the frames stay one frame pixel to one screen pixel.
+TEST(Window, AtAnotherDensityTheLayoutScalesAndFramesStayPixelForPixel)
+{
+    WindowFixture window;
+    const auto atDensity = [](LONG value) { return static_cast<LONG>((value * 3 + 1) / 2); };
+    const LRESULT itemHeight = SendMessageW(window.control(kListBox2), LB_GETITEMHEIGHT, 0, 0);
+    RECT outer;
+    GetWindowRect(window.form().handle(), &outer);
+    RECT suggested{outer.left, outer.top, outer.left + atDensity(953), outer.top + atDensity(574)};
+    SendMessageW(window.form().handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window.form().dpi(), 144);
+    for (const Place& place : kPlaces) {
+        const RECT bounds = window.boundsOf(window.control(place.id));
+        const RECT expected{atDensity(place.bounds.left), atDensity(place.bounds.top),
+                            atDensity(place.bounds.right), atDensity(place.bounds.bottom)};
+        EXPECT_TRUE(EqualRect(&bounds, &expected)) << place.name << " at " << bounds.left << "," << bounds.top
+                                                   << " to " << bounds.right << "," << bounds.bottom;
+    }
+    GetWindowRect(window.form().handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, atDensity(953));
+    EXPECT_EQ(outer.bottom - outer.top, atDensity(574));
+    // The list's font grew too: its items are taller.
+    EXPECT_GT(SendMessageW(window.control(kListBox2), LB_GETITEMHEIGHT, 0, 0), itemHeight);
+
+    window.form().loadSelection(
+        {window.writeFrame("A.bmp", 60, 40, 0xc02040), window.writeFrame("B.bmp", 30, 20, 0x2040c0)});
+    window.click(kPlay);
+    window.dueTick();  // B
+    const RECT image = window.boundsOf(window.form().image().handle());
+    EXPECT_EQ(image.left, atDensity(296));
+    EXPECT_EQ(image.top, 0);
+    EXPECT_EQ(image.right - image.left, 30);
+    EXPECT_EQ(image.bottom - image.top, 20);
+    EXPECT_EQ(window.pixelAt({atDensity(296), 0}), 0x2040c0U);
+    EXPECT_EQ(window.pixelAt({atDensity(296) + 29, 19}), 0x2040c0U);
+    EXPECT_NE(window.pixelAt({atDensity(296) + 30, 0}), 0x2040c0U);
+}
+
 TEST(Window, StartsEmptyAtSpeed12WithDeleteEnabledAndLoopUnchecked)
 {
     WindowFixture window;
