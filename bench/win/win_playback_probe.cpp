@@ -2,7 +2,8 @@
 // the user gets: ticks and due ticks a second, new pictures a refresh, and the longest the
 // window's thread was held (how long a posted message waited to be handled, sampled every
 // millisecond from another thread).
-// usage: win_playback_probe [SECONDS [SPEED [FRAMES]]]   (FRAMES 0: idle, for comparison)
+// usage: win_playback_probe [SECONDS [SPEED [FRAMES [minimised]]]]   (FRAMES 0: idle; minimised:
+//        frames are read but none is converted or painted, for comparison)
 #include <windows.h>
 
 #include <commctrl.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "tools/bmp_writer/bmp_writer.h"
@@ -50,6 +53,23 @@ std::vector<std::string> writeFrames(const std::filesystem::path& folder, int co
     return paths;
 }
 
+// The image's painting, timed around its own window procedure.
+WNDPROC imageProcedure = nullptr;
+std::int64_t paintNs = 0;
+std::int64_t longestPaintNs = 0;
+
+LRESULT CALLBACK timedImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return CallWindowProcW(imageProcedure, window, message, wParam, lParam);
+    const std::int64_t start = nowNs();
+    const LRESULT result = CallWindowProcW(imageProcedure, window, message, wParam, lParam);
+    const std::int64_t took = nowNs() - start;
+    paintNs += took;
+    longestPaintNs = std::max(longestPaintNs, took);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,17 +77,35 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const int speed = argc > 2 ? std::atoi(argv[2]) : 2;
     const int frames = argc > 3 ? std::atoi(argv[3]) : 24;
+    const bool minimised = argc > 4 && std::string(argv[4]) == "minimised";
     const auto folder =
         std::filesystem::temp_directory_path() / ("flimbrel-probe-" + std::to_string(GetCurrentProcessId()));
     const std::vector<std::string> paths = writeFrames(folder, frames);
 
     TForm1 window;
     flimbrel::win::MessageLoop loop;
-    loop.watch(window.timer().handle(), [&] { window.timer().serve(); });
-    loop.watch(window.engine().wakeHandle(), [&] { window.engine().woke(); });
+    // The longest the beat's and the engine's handlers ran: a hold much longer than both was
+    // spent in messages or with the thread not running at all.
+    std::int64_t longestServeNs = 0;
+    std::int64_t longestWokeNs = 0;
+    std::int64_t handlersNs = 0;
+    const auto timed = [&handlersNs](std::int64_t& longest, const auto& handler) {
+        const std::int64_t start = nowNs();
+        handler();
+        const std::int64_t took = nowNs() - start;
+        longest = std::max(longest, took);
+        handlersNs += took;
+    };
+    loop.watch(window.timer().handle(), [&] { timed(longestServeNs, [&] { window.timer().serve(); }); });
+    loop.watch(window.engine().wakeHandle(), [&] { timed(longestWokeNs, [&] { window.engine().woke(); }); });
     std::int64_t longestHoldNs = 0;
     std::int64_t samples = 0;
     std::vector<std::int64_t> holds;
+    struct Handled {
+        std::int64_t totalNs = 0;
+        std::int64_t longestNs = 0;
+    };
+    std::map<UINT, Handled> handledByMessage;
     loop.setPreTranslate([&](MSG& message) {
         if (message.message == kProbe) {
             const std::int64_t held = nowNs() - static_cast<std::int64_t>(message.lParam);
@@ -76,9 +114,21 @@ int main(int argc, char** argv)
             ++samples;
             return true;
         }
-        return window.preTranslate(message);
+        if (window.preTranslate(message))
+            return true;
+        // Dispatched here, to tell the time each kind of message takes.
+        const std::int64_t start = nowNs();
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        Handled& handled = handledByMessage[message.message];
+        const std::int64_t took = nowNs() - start;
+        handled.totalNs += took;
+        handled.longestNs = std::max(handled.longestNs, took);
+        return true;
     });
-    window.show(SW_SHOWNORMAL);
+    imageProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window.image().handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&timedImage)));
+    window.show(minimised ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
     window.loadSelection(paths);
     SendMessageW(window.control(flimbrel::win::kTrackBar1), TBM_SETPOS, TRUE, speed);
     SendMessageW(window.control(flimbrel::win::kRadioButton1), BM_SETCHECK, BST_CHECKED, 0);
@@ -95,7 +145,22 @@ int main(int argc, char** argv)
     const std::int64_t paints0 = window.image().paints();
     const std::int64_t missed0 = window.timer().beatsMissed();
     longestHoldNs = 0;
+    longestServeNs = 0;
+    longestWokeNs = 0;
+    handlersNs = 0;
+    paintNs = 0;
+    longestPaintNs = 0;
+    handledByMessage.clear();
     samples = 0;
+    const auto cpuNs = [] {
+        FILETIME created, ended, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+        const auto ns = [](const FILETIME& time) {
+            return ((static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) * 100;
+        };
+        return ns(kernel) + ns(user);
+    };
+    const std::int64_t cpu0 = cpuNs();
     holds.clear();
     std::atomic<bool> sampling = true;
     const DWORD thread = GetCurrentThreadId();
@@ -110,6 +175,7 @@ int main(int argc, char** argv)
     while (Clock::now() < end)
         loop.runOnce(5);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double busy = static_cast<double>(cpuNs() - cpu0) / 1e9 / elapsed;
     sampling = false;
     sampler.join();
 
@@ -136,6 +202,22 @@ int main(int argc, char** argv)
         static_cast<double>(longestHoldNs) / 1e6,
         holds.empty() ? 0.0 : static_cast<double>(holds[holds.size() * 99 / 100]) / 1e6,
         static_cast<long long>(over16), static_cast<long long>(samples));
+    std::printf(
+        "window thread's CPU: %.1f%%; beat and wake-ups %.1f%% of the time, longest beat served %.1f ms, "
+        "longest engine wake-up %.1f ms\n",
+        busy * 100, static_cast<double>(handlersNs) / 1e7 / elapsed,
+        static_cast<double>(longestServeNs) / 1e6, static_cast<double>(longestWokeNs) / 1e6);
+    std::printf("painting the image: %.1f%% of the time, longest %.1f ms\n",
+                static_cast<double>(paintNs) / 1e7 / elapsed, static_cast<double>(longestPaintNs) / 1e6);
+    // The messages that took the most of the window's thread, by kind (0x8000 and up: the
+    // program's own, the engine's hand-back among them).
+    std::vector<std::pair<UINT, Handled>> kinds(handledByMessage.begin(), handledByMessage.end());
+    std::sort(kinds.begin(), kinds.end(),
+              [](const auto& one, const auto& other) { return one.second.totalNs > other.second.totalNs; });
+    for (std::size_t index = 0; index < std::min<std::size_t>(kinds.size(), 3); ++index)
+        std::printf("message 0x%04x: %.1f%% of the time, longest %.1f ms\n", kinds[index].first,
+                    static_cast<double>(kinds[index].second.totalNs) / 1e7 / elapsed,
+                    static_cast<double>(kinds[index].second.longestNs) / 1e6);
     SendMessageW(window.control(flimbrel::win::kStop), BM_CLICK, 0, 0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
