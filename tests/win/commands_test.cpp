@@ -65,6 +65,10 @@ TEST(Commands, DueTicksShowEachFrameAtItsOwnSizeAtTheImagesCorner)
     window.form().loadSelection(
         {window.writeFrame("A.bmp", 60, 40, kRed), window.writeFrame("B.bmp", 30, 20, kBlue)});
     EXPECT_EQ(SendMessageW(window.control(kListBox2), LB_GETCOUNT, 0, 0), 2);
+    // Inside the progress bar's right end, where only a full bar is filled.
+    const RECT bar = window.boundsOf(window.control(kProgressBar1));
+    const POINT barEnd{bar.right - 4, (bar.top + bar.bottom) / 2};
+    const std::uint32_t emptyBar = window.pixelAt(barEnd);
     window.click(kPlay);
     ASSERT_TRUE(window.form().sequencer().Playing());
     EXPECT_FALSE(IsWindowEnabled(window.control(kDeleteSelected)));
@@ -90,6 +94,9 @@ TEST(Commands, DueTicksShowEachFrameAtItsOwnSizeAtTheImagesCorner)
     // Loop unchecked: the pass ended on A, the progress bar full, Delete still disabled.
     EXPECT_FALSE(window.form().sequencer().Playing());
     EXPECT_EQ(SendMessageW(window.control(kProgressBar1), PBM_GETPOS, 0, 0), 1);
+    // The bar's moves are painted once the queue runs dry.
+    window.runPending();
+    EXPECT_NE(window.pixelAt(barEnd), emptyBar);
     EXPECT_FALSE(IsWindowEnabled(window.control(kDeleteSelected)));
 }
 
