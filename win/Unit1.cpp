@@ -469,14 +469,8 @@ void TForm1::setProgressMax(int maximum)
 
 void TForm1::setProgressPosition(int position)
 {
-    // The bar repaints when the queue next runs dry, so a fast beat's moves fold into one. Wine's
-    // bar repaints itself at once on every move (half the window's thread at 500 due ticks a
-    // second): with its redrawing off, the move only marks it for the next paint.
-    const HWND bar = control(kProgressBar1);
-    SendMessageW(bar, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-    SendMessageW(bar, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(bar, nullptr, FALSE);
+    // The bar repaints when the queue next runs dry, so a fast beat's moves fold into one.
+    SendMessageW(control(kProgressBar1), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void TForm1::setDeleteEnabled(bool enabled) { EnableWindow(control(kDeleteSelected), enabled); }
