@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_shell.h"
@@ -112,14 +113,17 @@ private:
 };
 
 // The test's files, removed once the pipeline has gone: a file it let go of closes on a reader
-// thread, maybe just after the test's last result, and Windows removes no folder while a file
-// in it is open (engine_tests failed so in 8 of 20 runs as a 32-bit program under Wine).
+// thread, maybe just after the pipeline went, and Windows removes no folder while a file in it
+// is open (engine_tests failed so in 8 of 20 runs as a 32-bit program under Wine). So the
+// removal is tried until that close has come; a minute without it is a failure.
 struct TestFolder {
     std::filesystem::path path;
     ~TestFolder()
     {
         std::error_code error;
-        std::filesystem::remove_all(path, error);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::filesystem::remove_all(path, error), error && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(error) << "cannot remove " << path.string() << ": " << error.message();
     }
 };
