@@ -83,13 +83,13 @@ TEST(ChosenPaths, FolderOfTheAnswerIsTheOneToMakeCurrent)
     }
 }
 
-struct SpecCase {
+struct NameBoxCase {
     const char* what;
-    std::wstring spec;
+    std::wstring typed;
     std::vector<std::wstring> names;
 };
 
-const SpecCase kSpecs[] = {
+const NameBoxCase kNameBoxes[] = {
     {"one name as typed, spaces and all", L"my frame.bmp", {L"my frame.bmp"}},
     {"several quoted", L"\"b.bmp\" \"a.bmp\"", {L"b.bmp", L"a.bmp"}},
     {"quoted names with spaces", L"\"my frame.bmp\" \"x y.bmp\"", {L"my frame.bmp", L"x y.bmp"}},
@@ -100,8 +100,8 @@ const SpecCase kSpecs[] = {
 
 TEST(ChosenPaths, NameBoxTextGivesTheNames)
 {
-    for (const SpecCase& row : kSpecs) {
-        EXPECT_EQ(namesInSpec(row.spec), row.names) << row.what;
+    for (const NameBoxCase& row : kNameBoxes) {
+        EXPECT_EQ(namesInNameBox(row.typed), row.names) << row.what;
     }
 }
 
@@ -126,7 +126,7 @@ TEST(ChosenPaths, FileUnderTheCursorIsFoundAmongTheNames)
 
 TEST(ChosenPaths, RebuiltSelectionJoinsNamesAsTheAnswerDoes)
 {
-    EXPECT_EQ(joinedToFolder(L"C:\\f", namesInSpec(L"\"a.bmp\" \"E:\\b.bmp\"")),
+    EXPECT_EQ(joinedToFolder(L"C:\\f", namesInNameBox(L"\"a.bmp\" \"E:\\b.bmp\"")),
               (std::vector<std::wstring>{L"C:\\f\\a.bmp", L"E:\\b.bmp"}));
     EXPECT_EQ(joinedToFolder(L"C:\\", {L"a.bmp"}), (std::vector<std::wstring>{L"C:\\a.bmp"}));
 }

@@ -71,23 +71,23 @@ std::wstring answerFolder(std::wstring_view answer)
     return std::wstring(first.substr(0, root ? separator + 1 : separator));
 }
 
-std::vector<std::wstring> namesInSpec(std::wstring_view spec)
+std::vector<std::wstring> namesInNameBox(std::wstring_view typed)
 {
-    if (spec.find(L'"') == std::wstring_view::npos) {
-        return spec.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{std::wstring(spec)};
+    if (typed.find(L'"') == std::wstring_view::npos) {
+        return typed.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{std::wstring(typed)};
     }
     std::vector<std::wstring> names;
-    std::size_t open = spec.find(L'"');
+    std::size_t open = typed.find(L'"');
     while (open != std::wstring_view::npos) {
-        const std::size_t close = spec.find(L'"', open + 1);
+        const std::size_t close = typed.find(L'"', open + 1);
         if (close == std::wstring_view::npos) {
-            names.emplace_back(spec.substr(open + 1));  // an unclosed quote runs to the end
+            names.emplace_back(typed.substr(open + 1));  // an unclosed quote runs to the end
             break;
         }
         if (close > open + 1) {
-            names.emplace_back(spec.substr(open + 1, close - open - 1));
+            names.emplace_back(typed.substr(open + 1, close - open - 1));
         }
-        open = spec.find(L'"', close + 1);
+        open = typed.find(L'"', close + 1);
     }
     return names;
 }

@@ -18,7 +18,7 @@ std::wstring answerFolder(std::wstring_view answer);
 
 // The names in the dialog's file name box: one name as typed, or several each in double
 // quotes ("a.bmp" "b.bmp"). For the answer rebuilt when the dialog could not give it whole.
-std::vector<std::wstring> namesInSpec(std::wstring_view spec);
+std::vector<std::wstring> namesInNameBox(std::wstring_view typed);
 
 // Which of `names` the file list shows as `shown`: the same name, or the name without its
 // extension where the shell hides extensions. The first name when none is.

@@ -130,7 +130,7 @@ std::optional<DialogSession::Chosen> DialogSession::chosen(BOOL opened, DWORD er
     } else if (error == FNERR_BUFFERTOOSMALL) {
         // The buffer grows with the selection, so this is a selection that came with no notice:
         // what the dialog last showed is the answer.
-        chosen.paths = joinedToFolder(folder_, namesInSpec(spec_));
+        chosen.paths = joinedToFolder(folder_, namesInNameBox(typedNames_));
         chosen.folder = folder_;
         if (chosen.paths.empty()) {
             throw dialogFailed(error);
@@ -250,11 +250,11 @@ void DialogSession::readSelection()
 {
     const HWND dialog = ::GetParent(page_);
     folder_ = dialogText(dialog, CDM_GETFOLDERPATH);
-    spec_ = dialogText(dialog, CDM_GETSPEC);
+    typedNames_ = dialogText(dialog, CDM_GETSPEC);
     // The answer is the folder and each name once, with a NUL after each and one more: never
     // more than the folder, the name box's text (whose quotes and spaces become the NULs) and
     // a separator with two NULs.
-    const std::size_t needed = folder_.size() + spec_.size() + 3;
+    const std::size_t needed = folder_.size() + typedNames_.size() + 3;
     growTo(static_cast<DWORD>(std::min<std::size_t>(needed, MAXDWORD / 2)));
 }
 
@@ -280,8 +280,8 @@ void DialogSession::previewSelection()
     // Several names selected: the box holds them quoted, and the one to show is the one the
     // user clicked last, which the file list has the focus on.
     std::wstring path;
-    if (spec_.find(L'"') != std::wstring::npos) {
-        const std::vector<std::wstring> names = namesInSpec(spec_);
+    if (typedNames_.find(L'"') != std::wstring::npos) {
+        const std::vector<std::wstring> names = namesInNameBox(typedNames_);
         if (!names.empty()) {
             path = joinedToFolder(folder_, {names[nameShownAs(names, focusedInList(::GetParent(page_)))]})
                        .front();

@@ -66,7 +66,7 @@ private:
     HWND active_ = nullptr;
     HWND page_ = nullptr;
     std::wstring folder_;
-    std::wstring spec_;
+    std::wstring typedNames_;
     std::unique_ptr<PreviewPane> pane_;
     std::unique_ptr<PreviewLoader> loader_;
 };
