@@ -125,13 +125,15 @@ wait_for_window_manager() {
 }
 
 # Waits until the window manager has framed the window: the window lies inside the manager's
-# frame and carries the frame's extents (_NET_FRAME_EXTENTS), which the program goes by.
+# frame and, from a manager that tells them (_NET_SUPPORTED), carries the frame's extents
+# (_NET_FRAME_EXTENTS), which the program goes by. Weston 10's X11 manager tells none.
 wait_for_frame() {
-  local outer
+  local outer told=1
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_FRAME_EXTENTS' || told=
   for _ in $(seq 300); do
     outer=$(outer_window_of "$1" 2>/dev/null || true)
     [ -n "$outer" ] && [ "$outer" != "$1" ] &&
-      xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && return 0
+      { [ -z "$told" ] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; } && return 0
     sleep 0.1
   done
   return 1

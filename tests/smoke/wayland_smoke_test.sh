@@ -7,6 +7,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/../../scripts/x_windows.sh"
 source "$here/session_bus.sh"
+source "$here/weston.sh"
 program=$(realpath "$1")
 in_private_session_bus 90 "$0" "$program"
 unset DISPLAY
@@ -16,13 +17,7 @@ export XDG_RUNTIME_DIR=$work WAYLAND_DISPLAY=flimbrel-smoke
 weston_pid=
 trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# Weston 10 (Debian 12) names its backends by their module; later ones by name as well.
-backend=headless
-weston --help 2>&1 | grep -q 'headless-backend.so' && backend=headless-backend.so
-weston --backend="$backend" --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 300); do [ -S "$work/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
-[ -S "$work/$WAYLAND_DISPLAY" ] || { cat "$work/weston.log"; echo "FAIL: weston did not start"; exit 1; }
+start_headless_weston "$work/weston.log" || { echo "FAIL: weston did not start"; exit 1; }
 
 start_accessibility_bus
 QT_QPA_PLATFORM=wayland "$program" 2>"$work/flimbrel.err" &
