@@ -110,6 +110,15 @@ void turnWheel(WindowFixture& window, UINT message, int delta, HWND to = GetFocu
     window.runPending();
 }
 
+// A teal frame of the size given brought on screen by Play and a due tick.
+void showFrame(WindowFixture& window, int width, int height)
+{
+    const std::string frame = window.writeFrame("frame.bmp", width, height, kTeal);
+    window.form().loadSelection({frame, frame});
+    window.click(kPlay);
+    window.dueTick();
+}
+
 constexpr RECT kPlayPlace{80, 392, 155, 417};
 constexpr RECT kNamesPlace{16, 56, 265, 229};
 
@@ -117,10 +126,7 @@ TEST(Scroll, BarsComeOnlyWhenTheClientIsSmallerThanTheControlsAndResizingMovesNo
 {
     WindowFixture window;
     // A frame far wider than the window: it is cut off and asks for no bar.
-    const std::string wide = window.writeFrame("wide.bmp", 1500, 60, kTeal);
-    window.form().loadSelection({wide, wide});
-    window.click(kPlay);
-    window.dueTick();
+    showFrame(window, 1500, 60);
     EXPECT_FALSE(shows(window, WS_HSCROLL));
     EXPECT_FALSE(shows(window, WS_VSCROLL));
 
@@ -157,16 +163,17 @@ TEST(Scroll, BarsComeOnlyWhenTheClientIsSmallerThanTheControlsAndResizingMovesNo
         const RECT image = window.boundsOf(window.form().image().handle());
         EXPECT_EQ(image.left, 296);
         EXPECT_EQ(image.right - image.left, 1500);
+        // Where the client reaches the image, the frame runs to the client's edge.
+        if (client.cx > image.left) {
+            EXPECT_EQ(window.pixelAt({client.cx - 1, 30}), kTeal);
+        }
     }
 }
 
 TEST(Scroll, TheBarsMoveTheControlsAndTheImageAsOneSheetWithinTheControlsArea)
 {
     WindowFixture window;
-    const std::string frame = window.writeFrame("tall.bmp", 100, 300, kTeal);
-    window.form().loadSelection({frame, frame});
-    window.click(kPlay);
-    window.dueTick();
+    showFrame(window, 100, 300);
     resize(window, 800, 300);
     ASSERT_TRUE(shows(window, WS_VSCROLL));
     ASSERT_FALSE(shows(window, WS_HSCROLL));
