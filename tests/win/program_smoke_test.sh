@@ -92,8 +92,9 @@ main=$(wait_for_window '^Flimbrel$') || fail "the Start-menu entry started no wi
 if kill -0 "$pid" 2>/dev/null; then
   escape_until_ended "$pid" "$main" || fail "the installed program did not end with status 0"
 else
-  # Wine 10's start waits for nothing a link starts, and its status means nothing then: only
-  # the window's end is seen here (the zip's program below ends with its status read).
+  # Wine's start waits for nothing a link starts, and its status then means nothing (0 from
+  # Wine 8, 4 from Wine 10): only the window's end is seen here (the zip's program below ends
+  # with its status read).
   wait "$pid" || true
   xdotool windowfocus --sync "$main" key Escape
   wait_until_closed '^Flimbrel$' || fail "Esc did not close the installed program"
