@@ -37,6 +37,10 @@ timed packages
 # Wine without a display, its prefix made once in the build folder, and silent but for the
 # tests. The build runs a program under it too (the demo frames' writer).
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# Wine names the files it makes in the locale's character set: where the environment has no
+# UTF-8 locale (a fresh machine's may have no LANG at all), a test's file named beyond ASCII
+# cannot be made.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 # A prefix made by another Wine, or before Wine's 32-bit half was installed, cannot load its
 # own DLLs: it is made again whenever the Wine packages differ from those that made it.

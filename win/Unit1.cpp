@@ -63,6 +63,7 @@ TForm1::TForm1(flimbrel::Clock reportClock, flimbrel::Clock beatClock) : reports
             throw flimbrel::Exception(kNoWindow);
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::procedure));
+        scroller_ = std::make_unique<FormScroller>(window_);
         createControls();
         const int dpi = static_cast<int>(GetDpiForWindow(window_));
         if (dpi != kLayoutDpi) {
@@ -142,6 +143,8 @@ void TForm1::createControls()
 void TForm1::layOut(int dpi)
 {
     dpi_ = dpi;
+    // Every control is placed afresh below, at the sheet's start.
+    scroller_->forgetOrigin();
     const HFONT old = font_;
     font_ = CreateFontW(-scaled(kFontPixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
@@ -150,6 +153,7 @@ void TForm1::layOut(int dpi)
     const HGDIOBJ before = SelectObject(dc, font_);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
+    SIZE controlsArea{};  // the image never counts toward it
     for (const ControlLayout& layout : controlLayouts()) {
         const HWND child = control(layout.id);
         RECT bounds = scaled(layout.bounds, dpi);
@@ -162,12 +166,14 @@ void TForm1::layOut(int dpi)
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         SetWindowPos(child, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                      bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        controlsArea = {std::max(controlsArea.cx, bounds.right), std::max(controlsArea.cy, bounds.bottom)};
         if (layout.id == kListBox1 || layout.id == kListBox2)
             SendMessageW(child, LB_SETITEMHEIGHT, 0, metrics.tmHeight);
     }
     SelectObject(dc, before);
     ReleaseDC(window_, dc);
     Image1->moveTo({scaled(kImage1Bounds.left, dpi), scaled(kImage1Bounds.top, dpi)});
+    scroller_->setContent(controlsArea, scaled(kScrollLine, dpi));
     InvalidateRect(window_, nullptr, TRUE);
     if (old)
         DeleteObject(old);
@@ -206,6 +212,9 @@ void TForm1::moveFocus(bool backwards)
         const HWND next = control(order[index]);
         if (IsWindowEnabled(next) && IsWindowVisible(next)) {
             SetFocus(next);
+            // Tab brings the control into view; a click scrolls nothing, so what was clicked
+            // stays under the pointer.
+            scroller_->bringIntoView(next);
             return;
         }
     }
@@ -258,6 +267,23 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_EXITSIZEMOVE:
             leaveModal();
             break;
+        case WM_SIZE:
+            if (scroller_ && wParam != SIZE_MINIMIZED)
+                scroller_->fit();
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            // The track bar tells its moves this way too; only the window's own bars scroll it.
+            if (lParam != 0 || !scroller_)
+                break;
+            scroller_->scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            // What a control under the focus left unused comes up here.
+            if (scroller_)
+                scroller_->wheel(message == WM_MOUSEHWHEEL, GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
         case WM_WINDOWPOSCHANGED:
             // Shown, hidden, minimised or restored: a frame waiting may now be seen, or not.
             if (engine_)

@@ -15,6 +15,7 @@
 #include "win/beat_timer.h"
 #include "win/dialogs/open_picture_dialog.h"
 #include "win/error_report.h"
+#include "win/form_scroll.h"
 #include "win/frame_display.h"
 #include "win/win_engine_shell.h"
 
@@ -52,6 +53,8 @@ public:
     const flimbrel::win::FrameDisplay& image() const { return *Image1; }
     const flimbrel::win::ErrorReport& report() const { return *report_; }
     int dpi() const { return dpi_; }
+    // Where the window's scroll bars stand: the controls sit that far up and left of their places.
+    POINT scrolled() const { return scroller_ ? scroller_->origin() : POINT{}; }
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,7 +80,7 @@ private:
     void clearImage() override;
 
     void createControls();
-    // Places, sizes and fonts for the window's density.
+    // Places, sizes and fonts for the window's density, the scroll bars back at their start.
     void layOut(int dpi);
     void onCommand(unsigned short id);
     // Every command runs through this: the tick count is brought up to date first; an error
@@ -107,6 +110,7 @@ private:
     flimbrel::Sequencer sequencer_{*this};
     flimbrel::ReportScheduler reports_;
     flimbrel::win::OpenPictureDialog OpenPictureDialog1;
+    std::unique_ptr<flimbrel::win::FormScroller> scroller_;
     std::unique_ptr<flimbrel::win::FrameDisplay> Image1;
     std::unique_ptr<flimbrel::win::ErrorReport> report_;
     std::unique_ptr<flimbrel::win::WinEngineShell> engine_;

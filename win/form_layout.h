@@ -11,6 +11,7 @@ inline constexpr int kLayoutDpi = 96;
 inline constexpr RECT kWindowBounds{212, 122, 212 + 953, 122 + 574};  // the outer frame
 inline constexpr RECT kImage1Bounds{296, 0, 296 + 825, 521};
 inline constexpr int kFontPixels = 11;  // "MS Sans Serif", height -11
+inline constexpr int kScrollLine = 8;   // a scroll bar's line step, as the platform's forms take it
 
 // The controls with windows of their own, in creation order: where two overlap (ListBox2 on
 // ListBox1), the later lies on top.

@@ -7,10 +7,11 @@
 namespace flimbrel::win {
 
 // Image1: one frame at its own pixel size, its top-left corner where the layout puts it,
-// never scaled or scrolled; what lies past the window's client area is cut off. It only shows
-// what it is given: the frames are read, decoded and paced elsewhere. A picture and its size
-// come together, so no paint shows a picture at another one's size; an empty picture keeps
-// the size the control had. Where it has no picture it shows the window's background.
+// never scaled; it scrolls with the controls but is never scrolled into view, and what lies
+// past the window's client area is cut off. It only shows what it is given: the frames are
+// read, decoded and paced elsewhere. A picture and its size come together, so no paint shows
+// a picture at another one's size; an empty picture keeps the size the control had. Where it has no picture
+// it shows the window's background.
 class FrameDisplay {
 public:
     FrameDisplay(HWND parent, RECT bounds);

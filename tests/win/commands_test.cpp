@@ -17,13 +17,6 @@ constexpr std::uint32_t kRed = 0xd02010;
 constexpr std::uint32_t kBlue = 0x1030c0;
 constexpr std::uint32_t kGreen = 0x20b040;
 
-std::uint32_t faceRgb()
-{
-    const COLORREF colour = GetSysColor(COLOR_BTNFACE);
-    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
-           GetBValue(colour);
-}
-
 TEST(Commands, PlayOnAnEmptyListReportsTheProgressBarsRangeError)
 {
     WindowFixture window;

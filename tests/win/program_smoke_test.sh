@@ -89,7 +89,18 @@ echo "installed: flimbrel.exe, LICENSE.txt, README.txt, uninstall.exe, the Start
 wine start /wait /unix "$shortcut" &
 pid=$!
 main=$(wait_for_window '^Flimbrel$') || fail "the Start-menu entry started no window"
-escape_until_ended "$pid" "$main" || fail "the installed program did not end with status 0"
+if kill -0 "$pid" 2>/dev/null; then
+  escape_until_ended "$pid" "$main" || fail "the installed program did not end with status 0"
+else
+  # Wine's start waits for nothing a link starts, and its status then means nothing (0 from
+  # Wine 8, 4 from Wine 10): only the window's end is seen here (the zip's program below ends
+  # with its status read).
+  wait "$pid" || true
+  xdotool windowfocus --sync "$main" key Escape
+  wait_until_closed '^Flimbrel$' || fail "Esc did not close the installed program"
+  wineserver -w
+  echo "the installed program closed on Esc; this Wine's start gave no status for the link's program"
+fi
 pid=
 
 wine "C:\\Program Files\\Flimbrel\\uninstall.exe" /S || fail "the uninstaller failed with status $?"

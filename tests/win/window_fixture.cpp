@@ -10,6 +10,12 @@ namespace flimbrel::test {
 
 namespace {
 
+std::uint32_t rgbOf(COLORREF colour)
+{
+    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+           GetBValue(colour);
+}
+
 std::vector<SeenBox> seenBoxes;
 HHOOK boxHook = nullptr;
 std::function<bool()> closeWhen;
@@ -68,6 +74,8 @@ LRESULT CALLBACK watchBoxes(int code, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+std::uint32_t faceRgb() { return rgbOf(GetSysColor(COLOR_BTNFACE)); }
 
 WindowFixture::WindowFixture(Clock reportClock)
 {
@@ -176,8 +184,7 @@ std::uint32_t WindowFixture::pixelAt(POINT client)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(form_->handle(), window);
-    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
-           GetBValue(colour);
+    return rgbOf(colour);
 }
 
 RECT WindowFixture::boundsOf(HWND control) const

@@ -26,6 +26,9 @@ struct SeenBox {
     RECT screen;  // the work area of the monitor it opened on
 };
 
+// The window's background, the system's button face, as 0xRRGGBB.
+std::uint32_t faceRgb();
+
 // A shown main window whose beat stands still: ticks come only from runTick(). A folder
 // holds the BMP files a test writes; message boxes are read and closed as they open.
 class WindowFixture {
