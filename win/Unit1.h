@@ -16,6 +16,7 @@
 #include "win/dialogs/open_picture_dialog.h"
 #include "win/error_report.h"
 #include "win/frame_display.h"
+#include "win/paced_progress.h"
 #include "win/win_engine_shell.h"
 
 // The main window on the Windows API: its controls are laid out by form_layout; playback
@@ -51,6 +52,7 @@ public:
     flimbrel::win::WinEngineShell& engine() { return *engine_; }
     const flimbrel::win::FrameDisplay& image() const { return *Image1; }
     const flimbrel::win::ErrorReport& report() const { return *report_; }
+    const flimbrel::win::PacedProgress& progress() const { return progress_; }
     int dpi() const { return dpi_; }
 
 private:
@@ -107,6 +109,7 @@ private:
     flimbrel::Sequencer sequencer_{*this};
     flimbrel::ReportScheduler reports_;
     flimbrel::win::OpenPictureDialog OpenPictureDialog1;
+    flimbrel::win::PacedProgress progress_;
     std::unique_ptr<flimbrel::win::FrameDisplay> Image1;
     std::unique_ptr<flimbrel::win::ErrorReport> report_;
     std::unique_ptr<flimbrel::win::WinEngineShell> engine_;
