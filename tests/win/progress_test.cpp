@@ -6,6 +6,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/win/window_fixture.h"
 #include "win/commands.h"
 
@@ -84,6 +87,27 @@ TEST(ProgressBar, MovesOnceARefreshToTheNewestPositionAndAtOnceWhenPlaybackEndsO
             window.runPending();
             EXPECT_EQ(window.pixelAt(barEnd), emptyBar) << row.name;
         }
+    }
+}
+
+// At speed 20 a frame falls due every 20 ms, less often than the screen refreshes: every
+// position is on the bar as soon as its due tick has run.
+TEST(ProgressBar, AtAPaceBelowTheRefreshRateEveryMoveIsSeenAtOnce)
+{
+    WindowFixture window;
+    std::vector<std::string> paths;
+    for (const char* name : {"A.bmp", "B.bmp", "C.bmp", "D.bmp", "E.bmp"})
+        paths.push_back(window.writeFrame(name, 4, 4, 0x1030c0));
+    window.form().loadSelection(paths);
+    SendMessageW(window.control(kTrackBar1), TBM_SETPOS, TRUE, 20);
+    ASSERT_LT(window.form().engine().refreshInterval(), std::chrono::milliseconds(20));
+    window.click(kPlay);
+    const HWND bar = window.control(kProgressBar1);
+    for (int position = 0; position < 4; ++position) {
+        window.advanceBeat(std::chrono::milliseconds(20));
+        window.dueTick();
+        EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), position);
+        EXPECT_FALSE(window.form().progress().waiting()) << position;
     }
 }
 
