@@ -1,7 +1,9 @@
 // Plays 1080p frames in the real Windows window at a given speed for a while and tells what
 // the user gets: ticks and due ticks a second, new pictures a refresh, and the longest the
 // window's thread was held (how long a posted message waited to be handled, sampled every
-// millisecond from another thread).
+// millisecond from another thread). As the measured seconds begin it tells where the picture
+// and the progress bar show on the screen, for a counter of what reaches the X server
+// (bench/win/x_side.sh).
 // usage: win_playback_probe [SECONDS [SPEED [FRAMES [minimised]]]]   (FRAMES 0: idle; minimised:
 //        frames are read but none is converted or painted, for comparison)
 #include <windows.h>
