@@ -27,8 +27,8 @@ public:
     // A kept position goes now: playback ended or stopped, or a command ran.
     void moveNow();
 
+    // A position is kept for its slot.
     bool waiting() const { return waiting_; }
-    int shown() const { return shown_; }
 
 private:
     void move(TimePoint now);
