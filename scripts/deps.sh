@@ -15,7 +15,8 @@ run_packages=(cmake g++ make qt6-base-dev libgl-dev libxcb1-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev clang libclang-rt-dev
                xvfb xauth xdotool x11-utils openbox imagemagick desktop-file-utils clang-format-19 clang-tidy-19
                dpkg-dev file lintian appstream man-db git mmdebstrap libfuse3-dev fuse3
-               at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi weston xwayland qt6-wayland)
+               at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi weston xwayland qt6-wayland pkgconf libx11-dev
+               libxdamage-dev)
 package_packages=("${run_packages[@]}" dpkg-dev file lintian)
 root_packages=(mmdebstrap git)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 googletest

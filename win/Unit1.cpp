@@ -44,7 +44,13 @@ bool held(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
 
-TForm1::TForm1(flimbrel::Clock reportClock, flimbrel::Clock beatClock) : reports_(std::move(reportClock))
+TForm1::TForm1(flimbrel::Clock reportClock, flimbrel::Clock beatClock)
+    : reports_(std::move(reportClock)),
+      progress_(
+          [this](int position) {
+              SendMessageW(control(kProgressBar1), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+          },
+          [this] { return engine_ ? engine_->refreshInterval() : std::chrono::nanoseconds{}; }, beatClock)
 {
     try {
         Form1 = this;
@@ -348,6 +354,8 @@ void TForm1::runCommand(void (TForm1::*handler)())
     reports_.userActed();
     Timer1->catchUpBeforeCommand();
     report_->guard([this, handler] { (this->*handler)(); });
+    // A command's move of the bar is seen at once: commands come at the user's pace.
+    progress_.moveNow();
     // Exit has ended the window by now, and the timer with it.
     if (Timer1 && IsWindow(window_))
         Timer1->followTicksSeen();
@@ -444,6 +452,12 @@ void TForm1::Timer1Timer()
         {
             form.inTickStep_ = false;
             form.pipeline().tickStepEnded();
+            // Playing, the beat comes every millisecond to move a waiting position in its
+            // slot; at the end of a pass the bar shows where it ended at once.
+            if (form.sequencer_.Playing())
+                form.progress_.moveIfDue();
+            else
+                form.progress_.moveNow();
         }
     } stepEnd{*this};
     sequencer_.tick(frames_);
@@ -493,11 +507,7 @@ void TForm1::setProgressMax(int maximum)
     SendMessageW(control(kProgressBar1), PBM_SETRANGE32, 0, maximum);
 }
 
-void TForm1::setProgressPosition(int position)
-{
-    // The bar repaints when the queue next runs dry, so a fast beat's moves fold into one.
-    SendMessageW(control(kProgressBar1), PBM_SETPOS, static_cast<WPARAM>(position), 0);
-}
+void TForm1::setProgressPosition(int position) { progress_.set(position); }
 
 void TForm1::setDeleteEnabled(bool enabled) { EnableWindow(control(kDeleteSelected), enabled); }
 

@@ -17,6 +17,7 @@
 #include "win/error_report.h"
 #include "win/form_scroll.h"
 #include "win/frame_display.h"
+#include "win/paced_progress.h"
 #include "win/win_engine_shell.h"
 
 // The main window on the Windows API: its controls are laid out by form_layout; playback
@@ -52,6 +53,7 @@ public:
     flimbrel::win::WinEngineShell& engine() { return *engine_; }
     const flimbrel::win::FrameDisplay& image() const { return *Image1; }
     const flimbrel::win::ErrorReport& report() const { return *report_; }
+    const flimbrel::win::PacedProgress& progress() const { return progress_; }
     int dpi() const { return dpi_; }
     // Where the window's scroll bars stand: the controls sit that far up and left of their places.
     POINT scrolled() const { return scroller_ ? scroller_->origin() : POINT{}; }
@@ -111,6 +113,7 @@ private:
     flimbrel::ReportScheduler reports_;
     flimbrel::win::OpenPictureDialog OpenPictureDialog1;
     std::unique_ptr<flimbrel::win::FormScroller> scroller_;
+    flimbrel::win::PacedProgress progress_;
     std::unique_ptr<flimbrel::win::FrameDisplay> Image1;
     std::unique_ptr<flimbrel::win::ErrorReport> report_;
     std::unique_ptr<flimbrel::win::WinEngineShell> engine_;

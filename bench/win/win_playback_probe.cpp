@@ -1,7 +1,9 @@
 // Plays 1080p frames in the real Windows window at a given speed for a while and tells what
 // the user gets: ticks and due ticks a second, new pictures a refresh, and the longest the
 // window's thread was held (how long a posted message waited to be handled, sampled every
-// millisecond from another thread).
+// millisecond from another thread). As the measured seconds begin it tells where the picture
+// and the progress bar show on the screen, for a counter of what reaches the X server
+// (bench/win/x_side.sh).
 // usage: win_playback_probe [SECONDS [SPEED [FRAMES [minimised]]]]   (FRAMES 0: idle; minimised:
 //        frames are read but none is converted or painted, for comparison)
 #include <windows.h>
@@ -42,8 +44,9 @@ std::vector<std::string> writeFrames(const std::filesystem::path& folder, int co
     layout.width = 1920;
     layout.height = 1080;
     for (int index = 0; index < count; ++index) {
-        const std::vector<std::uint32_t> values(1920U * 1080U,
-                                                0x101010U * static_cast<std::uint32_t>(index % 16));
+        // A grey of its own for each frame, so a counter reading the screen tells new pictures.
+        const auto grey = static_cast<std::uint32_t>(index * 255 / std::max(count - 1, 1));
+        const std::vector<std::uint32_t> values(1920U * 1080U, 0x010101U * grey);
         const std::vector<std::uint8_t> bytes = flimbrel::bmp::writeBmp(layout, values);
         const auto path = folder / ("frame" + std::to_string(index) + ".bmp");
         std::ofstream(path, std::ios::binary)
@@ -53,21 +56,64 @@ std::vector<std::string> writeFrames(const std::filesystem::path& folder, int co
     return paths;
 }
 
-// The image's painting, timed around its own window procedure.
-WNDPROC imageProcedure = nullptr;
-std::int64_t paintNs = 0;
-std::int64_t longestPaintNs = 0;
+// A control's painting, timed around its own window procedure: the image's, and the progress
+// bar's, which Wine's bar does on each move (PBM_SETPOS) as well as on WM_PAINT.
+struct TimedPaint {
+    WNDPROC procedure = nullptr;
+    std::int64_t totalNs = 0;
+    std::int64_t longestNs = 0;
+    std::int64_t count = 0;
+    int depth = 0;  // Wine's bar paints inside its PBM_SETPOS: timed once
+};
+TimedPaint imagePaint;
+TimedPaint barPaint;
+
+LRESULT timed(TimedPaint& paint, bool painting, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!painting || paint.depth > 0)
+        return CallWindowProcW(paint.procedure, window, message, wParam, lParam);
+    const std::int64_t start = nowNs();
+    ++paint.depth;
+    const LRESULT result = CallWindowProcW(paint.procedure, window, message, wParam, lParam);
+    --paint.depth;
+    const std::int64_t took = nowNs() - start;
+    paint.totalNs += took;
+    paint.longestNs = std::max(paint.longestNs, took);
+    ++paint.count;
+    return result;
+}
 
 LRESULT CALLBACK timedImage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_PAINT)
-        return CallWindowProcW(imageProcedure, window, message, wParam, lParam);
-    const std::int64_t start = nowNs();
-    const LRESULT result = CallWindowProcW(imageProcedure, window, message, wParam, lParam);
-    const std::int64_t took = nowNs() - start;
-    paintNs += took;
-    longestPaintNs = std::max(longestPaintNs, took);
-    return result;
+    return timed(imagePaint, message == WM_PAINT, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK timedBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return timed(barPaint, message == WM_PAINT || message == PBM_SETPOS, window, message, wParam, lParam);
+}
+
+void subclass(TimedPaint& paint, HWND window, WNDPROC procedure)
+{
+    paint.procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+// Where a control shows on the screen, as X,Y,WIDTH,HEIGHT, at most `size` of it and only
+// as far as the window's client area shows it: Wine's screen is the X server's root.
+std::string shownArea(HWND control, SIZE size)
+{
+    RECT bounds;
+    GetWindowRect(control, &bounds);
+    bounds.right = std::min<LONG>(bounds.right, bounds.left + size.cx);
+    bounds.bottom = std::min<LONG>(bounds.bottom, bounds.top + size.cy);
+    RECT client;
+    GetClientRect(GetParent(control), &client);
+    MapWindowPoints(GetParent(control), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT shown{};
+    IntersectRect(&shown, &bounds, &client);
+    return std::to_string(shown.left) + "," + std::to_string(shown.top) + "," +
+           std::to_string(shown.right - shown.left) + "," + std::to_string(shown.bottom - shown.top);
 }
 
 }  // namespace
@@ -126,8 +172,8 @@ int main(int argc, char** argv)
         handled.longestNs = std::max(handled.longestNs, took);
         return true;
     });
-    imageProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window.image().handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&timedImage)));
+    subclass(imagePaint, window.image().handle(), &timedImage);
+    subclass(barPaint, window.control(flimbrel::win::kProgressBar1), &timedBar);
     window.show(minimised ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
     window.loadSelection(paths);
     SendMessageW(window.control(flimbrel::win::kTrackBar1), TBM_SETPOS, TRUE, speed);
@@ -148,8 +194,8 @@ int main(int argc, char** argv)
     longestServeNs = 0;
     longestWokeNs = 0;
     handlersNs = 0;
-    paintNs = 0;
-    longestPaintNs = 0;
+    imagePaint = {imagePaint.procedure};
+    barPaint = {barPaint.procedure};
     handledByMessage.clear();
     samples = 0;
     const auto cpuNs = [] {
@@ -170,6 +216,11 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    // For an X-side counter (bench/x11): the areas to watch, told as the measuring starts.
+    std::printf("measuring %d s: picture=%s bar=%s\n", seconds,
+                shownArea(window.image().handle(), {1920, 1080}).c_str(),
+                shownArea(window.control(flimbrel::win::kProgressBar1), {1 << 16, 1 << 16}).c_str());
+    std::fflush(stdout);
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(seconds);
     while (Clock::now() < end)
@@ -207,8 +258,11 @@ int main(int argc, char** argv)
         "longest engine wake-up %.1f ms\n",
         busy * 100, static_cast<double>(handlersNs) / 1e7 / elapsed,
         static_cast<double>(longestServeNs) / 1e6, static_cast<double>(longestWokeNs) / 1e6);
-    std::printf("painting the image: %.1f%% of the time, longest %.1f ms\n",
-                static_cast<double>(paintNs) / 1e7 / elapsed, static_cast<double>(longestPaintNs) / 1e6);
+    for (const auto& [name, paint] : {std::pair{"the image", &imagePaint}, std::pair{"the bar", &barPaint}})
+        std::printf("painting %s: %.1f a second, %.1f%% of the time, longest %.1f ms\n", name,
+                    static_cast<double>(paint->count) / elapsed,
+                    static_cast<double>(paint->totalNs) / 1e7 / elapsed,
+                    static_cast<double>(paint->longestNs) / 1e6);
     // The messages that took the most of the window's thread, by kind (0x8000 and up: the
     // program's own, the engine's hand-back among them).
     std::vector<std::pair<UINT, Handled>> kinds(handledByMessage.begin(), handledByMessage.end());
