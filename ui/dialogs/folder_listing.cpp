@@ -177,23 +177,29 @@ FolderLister::FolderLister(Reader reader, Listed listed, QObject* parent)
 {
 }
 
-void FolderLister::list(const QByteArray& folder, bool inParts)
+void FolderLister::list(const QByteArray& folder, bool inParts, Prepare prepare)
 {
     folder_ = folder;
     busy_ = true;
     parts_.reset();
+    if (!prepare) {
+        prepare = [](FolderListing& /*listing*/) {};
+    }
     PartialListing partly;
     if (inParts && partlyListed_) {
         parts_ = std::make_unique<NewestResult<FolderListing>>(
             postTo(this), [this](FolderListing part) { takePart(std::move(part)); });
         // A part that grew more is newer news, whichever thread hands it over first.
-        partly = [offer = parts_->offer()](FolderListing part) {
+        partly = [offer = parts_->offer(), prepare](FolderListing part) {
+            prepare(part);
             const auto rank = static_cast<std::uint64_t>(part.entries.size());
             offer(std::move(part), rank);
         };
     }
-    work_.start([reader = reader_, folder, partly](const CancelFlag& abandoned) {
-        return reader(folder, abandoned, partly);
+    work_.start([reader = reader_, folder, partly, prepare](const CancelFlag& abandoned) {
+        FolderListing listing = reader(folder, abandoned, partly);
+        prepare(listing);
+        return listing;
     });
 }
 

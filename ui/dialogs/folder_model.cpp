@@ -37,7 +37,7 @@ QByteArray suffixOf(const QByteArray& name)
 
 }  // namespace
 
-NameFilter::NameFilter(const QStringList& patterns)
+NameFilter::NameFilter(const QStringList& patterns) : patterns_(patterns)
 {
     for (const QString& pattern : patterns) {
         if (isPlainSuffix(pattern)) {
@@ -96,20 +96,52 @@ void FolderModel::startLoading(const QByteArray& folder)
     endResetModel();
 }
 
+namespace {
+
+std::vector<int> shownOf(const std::vector<FolderEntry>& entries, const NameFilter& filter, bool showHidden)
+{
+    std::vector<int> shown;
+    shown.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FolderEntry& entry = entries[i];
+        if ((showHidden || !entry.name.startsWith('.')) && (entry.isFolder || filter.matches(entry.name))) {
+            shown.push_back(static_cast<int>(i));
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 void FolderModel::setListing(FolderListing listing)
 {
     beginResetModel();
     folder_ = std::move(listing.folder);
     state_ = listing.state;
     entries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
-    showMatchingEntries();
+    if (listing.shownFor == shownVersion_) {
+        shown_ = std::move(listing.shown);
+        sortShown();
+    } else {
+        showMatchingEntries();
+    }
     endResetModel();
+}
+
+FolderLister::Prepare FolderModel::shownRowsMaker() const
+{
+    // The filter is made anew there, so no regular expression is shared between threads.
+    return [patterns = filter_.patterns(), hidden = showHidden_, version = shownVersion_](FolderListing& listing) {
+        listing.shown = shownOf(listing.entries, NameFilter(patterns), hidden);
+        listing.shownFor = version;
+    };
 }
 
 void FolderModel::setFilter(const NameFilter& filter)
 {
     beginResetModel();
     filter_ = filter;
+    ++shownVersion_;
     showMatchingEntries();
     endResetModel();
 }
@@ -118,6 +150,7 @@ void FolderModel::setShowHidden(bool show)
 {
     beginResetModel();
     showHidden_ = show;
+    ++shownVersion_;
     showMatchingEntries();
     endResetModel();
 }
@@ -133,14 +166,7 @@ void FolderModel::sortBy(int column, Qt::SortOrder order)
 
 void FolderModel::showMatchingEntries()
 {
-    shown_.clear();
-    shown_.reserve(entries_->size());
-    for (std::size_t i = 0; i < entries_->size(); ++i) {
-        const FolderEntry& entry = (*entries_)[i];
-        if ((showHidden_ || !entry.name.startsWith('.')) && (entry.isFolder || filter_.matches(entry.name))) {
-            shown_.push_back(static_cast<int>(i));
-        }
-    }
+    shown_ = shownOf(*entries_, filter_, showHidden_);
     sortShown();
 }
 

@@ -327,7 +327,7 @@ void OpenPictureWindow::showFolder(const QByteArray& folder, bool remember)
 {
     enter(folder, remember);
     request_ = Request::Show;
-    lister_->list(folder_, true);
+    lister_->list(folder_, true, model_->shownRowsMaker());
 }
 
 void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
@@ -361,7 +361,7 @@ void OpenPictureWindow::refresh()
         return;
     }
     request_ = Request::Refresh;
-    lister_->list(folder_);
+    lister_->list(folder_, false, model_->shownRowsMaker());
 }
 
 void OpenPictureWindow::takeListing(FolderListing listing)
@@ -373,7 +373,7 @@ void OpenPictureWindow::takeListing(FolderListing listing)
             // have been waiting for its own listing, which the typed path superseded.
             if (model_->state() == FolderState::Loading) {
                 request_ = Request::Show;
-                lister_->list(folder_);
+                lister_->list(folder_, false, model_->shownRowsMaker());
             }
             return;
         }
@@ -586,7 +586,7 @@ void OpenPictureWindow::accept()
     request_ = Request::TypedPath;
     typedText_ = text;
     typedPath_ = path;
-    lister_->list(cleanedPath(path));
+    lister_->list(cleanedPath(path), false, model_->shownRowsMaker());
 }
 
 void OpenPictureWindow::applyWildcard(const WildcardFilter& filter)
