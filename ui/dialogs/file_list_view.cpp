@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
-#include <QTreeView>
 #include <array>
 
 namespace flimbrel {

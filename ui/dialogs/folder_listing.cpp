@@ -7,11 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <memory>
 #include <numeric>
-#include <optional>
 #include <utility>
 
 #include "ui/dialogs/post_to_owner.h"

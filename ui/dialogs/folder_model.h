@@ -55,7 +55,6 @@ public:
     void setFilter(const NameFilter& filter);
     // Hidden entries (names starting with a dot) are left out unless asked for.
     void setShowHidden(bool show);
-    bool showsHidden() const { return showHidden_; }
     // Orders the list by a column, folders always first. By name is the listing's own order;
     // entries that tie go by name, in the same direction.
     void sortBy(int column, Qt::SortOrder order);
@@ -87,7 +86,8 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
-    void showMatchingEntries();
+    // Shows the entries the filter lets through, in the order asked for.
+    void showAgain();
     void sortShown();
     QString typeOf(const FolderEntry& entry) const;
 

@@ -1,7 +1,6 @@
 #include "ui/dialogs/open_picture_dialog.h"
 
 #include <QAction>
-#include <QByteArray>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -26,14 +25,11 @@
 #include "ui/dialogs/byte_paths.h"
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/file_list_view.h"
-#include "ui/dialogs/folder_listing.h"
 #include "ui/dialogs/folder_model.h"
 #include "ui/dialogs/folder_watch.h"
-#include "ui/dialogs/name_box.h"
 #include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places.h"
 #include "ui/dialogs/post_to_owner.h"
-#include "ui/dialogs/preview.h"
 #include "ui/texts.h"
 
 namespace flimbrel {

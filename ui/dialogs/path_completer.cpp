@@ -256,7 +256,6 @@ void PathCompleter::textEdited(const QString& text)
     if (folder != folder_) {
         folder_ = folder;
         otherEntries_.reset();
-        otherListed_ = false;
         if (folder_ != shown_.folder()) {
             matches_->clear();
             lister_->list(folder_);
@@ -272,7 +271,6 @@ void PathCompleter::listed(FolderListing listing)
         return;
     }
     otherEntries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
-    otherListed_ = true;
     offer();
 }
 
@@ -283,7 +281,7 @@ void PathCompleter::offer()
         return;
     }
     const bool shown = folder_ == shown_.folder();
-    if (shown ? shown_.state() != FolderState::Listed : !otherListed_) {
+    if (shown ? shown_.state() != FolderState::Listed : !otherEntries_) {
         matches_->clear();
         return;
     }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QResizeEvent>
 #include <QStandardPaths>
-#include <QString>
 #include <QStyle>
 #include <utility>
 
@@ -160,12 +159,11 @@ PlacesBar::PlacesBar(QWidget* parent)
     const QByteArray config =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     finding_.start([config](const CancelFlag& /*cancel*/) { return findPlaces(config); });
-    connect(this, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
+    const auto pick = [this](const QListWidgetItem* item) {
         emit folderPicked(item->data(kFolderRole).toByteArray());
-    });
-    connect(this, &QListWidget::itemActivated, this, [this](const QListWidgetItem* item) {
-        emit folderPicked(item->data(kFolderRole).toByteArray());
-    });
+    };
+    connect(this, &QListWidget::itemClicked, this, pick);
+    connect(this, &QListWidget::itemActivated, this, pick);
 }
 
 void PlacesBar::setStartFolder(const QByteArray& folder)
