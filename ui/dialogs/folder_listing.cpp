@@ -17,10 +17,6 @@ namespace flimbrel {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 FolderEntry entryFor(int folderFd, const dirent& found)
 {
     FolderEntry entry;
@@ -94,7 +90,7 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
         listing.state = FolderState::NotAFolder;
         return listing;
     }
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.constData()));
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir) {
         listing.state = FolderState::Unreadable;
         return listing;
@@ -204,13 +200,8 @@ void FolderLister::takeListing(std::optional<FolderListing> listing)
 {
     busy_ = false;
     parts_.reset();
-    if (!listing) {
-        // The listing failed outright (no thread to be had, out of memory).
-        listing.emplace();
-        listing->folder = folder_;
-        listing->state = FolderState::Unreadable;
-    }
-    listed_(std::move(*listing));
+    // Nothing comes when the listing failed outright (no thread to be had, out of memory).
+    listed_(listing ? std::move(*listing) : FolderListing{folder_, FolderState::Unreadable, {}, -1});
 }
 
 void FolderLister::takePart(FolderListing part)

@@ -92,17 +92,8 @@ public:
         lookThroughSlice();
     }
 
-    void clear()
-    {
-        nextSlice_.stop();
-        beginResetModel();
-        rows_.clear();
-        candidates_.clear();
-        found_.clear();
-        entries_.reset();
-        next_ = 0;
-        endResetModel();
-    }
+    // Offers nothing; a slice still to come finds nothing to look through.
+    void clear() { set({}, {}, {}); }
 
     // Every entry has been looked at.
     bool done() const { return entries_ && next_ >= toLookAt(); }

@@ -190,12 +190,8 @@ void PlacesBar::resizeEvent(QResizeEvent* event)
 {
     QListWidget::resizeEvent(event);
     // Each place as wide as the bar, so a long name is cut short in its middle rather than
-    // widening the list beyond the bar.
-    int height = 0;
-    for (int row = 0; row < count(); ++row) {
-        height = qMax(height, sizeHintForRow(row));
-    }
-    setGridSize(QSize(viewport()->width(), height));
+    // widening the list beyond the bar. The places are all as high as the first.
+    setGridSize(QSize(viewport()->width(), count() > 0 ? sizeHintForRow(0) : 0));
 }
 
 void PlacesBar::addFound(const std::vector<FoundPlace>& places)
