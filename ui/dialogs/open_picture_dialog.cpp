@@ -444,9 +444,7 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     const int lastColumn = FolderModel::ColumnCount - 1;
     std::vector<int> rows = model_->rowsOf(selected);
     if (allSelected) {
-        selection.select(
-            QItemSelection(model_->index(0, 0), model_->index(model_->rowCount() - 1, lastColumn)),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list_->selectAll();
     } else if (keep == Keep::Ranges) {
         QItemSelection ranges;
         for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
