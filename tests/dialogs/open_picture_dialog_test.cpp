@@ -897,6 +897,45 @@ private slots:
         QCOMPARE(model.entry(kFiles - 1).name, QString("frame %1.bmp").arg(kFiles - 1).toUtf8());
     }
 
+    // Which entries are shown is worked out with the listing, on its thread, for the filter of
+    // the moment it was asked for: one that changed meanwhile must still be the one that counts.
+    void aListingTakesTheFilterSetWhileItWasRead_data()
+    {
+        QTest::addColumn<bool>("showHidden");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("hidden files shown") << true << "" << QStringList{".hidden.bmp", "a.bmp"};
+        QTest::newRow("another filter typed") << false << "*.txt" << QStringList{"notes.txt"};
+    }
+
+    void aListingTakesTheFilterSetWhileItWasRead()
+    {
+        QFETCH(bool, showHidden);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QTemporaryDir slow;
+        for (const char* name : {".hidden.bmp", "a.bmp", "notes.txt"}) {
+            flimbrel::testing::writeBytes(slow.filePath(name), "");
+        }
+        const auto held = std::make_shared<HeldReads>(bytes(slow.path()));
+        whenModalOpens<OpenPictureWindow>([&](OpenPictureWindow& window) {
+            window.setFolderReader(held->folderReader(held));
+            window.goTo(bytes(slow.path()));
+            WAIT_COMPARE(held->waiting(), 1);
+            if (showHidden) {
+                QTest::keyClick(window.fileList(), Qt::Key_H, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(nameBox(window), typed);
+                QTest::keyClick(nameBox(window), Qt::Key_Return);
+            }
+            held->release();
+            WAIT_COMPARE(window.folderModel().state(), flimbrel::FolderState::Listed);
+            QCOMPARE(listedFiles(window), listed);
+        });
+        OpenPictureDialog dialog;
+        QVERIFY(!dialog.execute(nullptr));
+    }
+
     void firstPartsShowAndTheSelectionGrowsWithTheRest()
     {
         QTemporaryDir parts;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/byte_paths.h"
 
 #include <unistd.h>
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -21,14 +22,14 @@ QByteArray joinedPath(const QByteArray& folder, const QByteArray& name)
 QByteArray cleanedPath(const QByteArray& path)
 {
     const bool absolute = path.startsWith('/');
-    std::vector<QByteArray> parts;
+    QByteArrayList parts;
     for (const QByteArray& part : path.split('/')) {
         if (part.isEmpty() || part == ".") {
             continue;
         }
         if (part == "..") {
             if (!parts.empty() && parts.back() != "..") {
-                parts.pop_back();
+                parts.removeLast();
                 continue;
             }
             if (absolute) {
@@ -37,17 +38,8 @@ QByteArray cleanedPath(const QByteArray& path)
         }
         parts.push_back(part);
     }
-    QByteArray cleaned = absolute ? QByteArray("/") : QByteArray();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            cleaned += '/';
-        }
-        cleaned += parts[i];
-    }
-    if (cleaned.isEmpty()) {
-        return ".";
-    }
-    return cleaned;
+    const QByteArray cleaned = (absolute ? QByteArray("/") : QByteArray()) + parts.join('/');
+    return cleaned.isEmpty() ? QByteArray(".") : cleaned;
 }
 
 QByteArray parentFolder(const QByteArray& path)

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
-#include <QTreeView>
 #include <array>
 
 namespace flimbrel {
@@ -58,27 +57,20 @@ void FileListView::setNotice(const QString& notice)
 
 void FileListView::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Taken here: passed on, the dialog's default button would act on it as well.
-            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-                event->accept();
-                emit enterPressed();
-                return;
-            }
-            break;
-        case Qt::Key_Backspace:
-            if (event->modifiers() == Qt::NoModifier) {
-                event->accept();
-                emit backspacePressed();
-                return;
-            }
-            break;
-        default:
-            break;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier);
+    if (!enter && (event->key() != Qt::Key_Backspace || modifiers != Qt::NoModifier)) {
+        QTreeView::keyPressEvent(event);
+        return;
     }
-    QTreeView::keyPressEvent(event);
+    // Taken here: passed on, Enter would make the dialog's default button act on it as well.
+    event->accept();
+    if (enter) {
+        emit enterPressed();
+    } else {
+        emit backspacePressed();
+    }
 }
 
 void FileListView::selectAll()

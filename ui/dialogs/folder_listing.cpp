@@ -7,11 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <memory>
 #include <numeric>
-#include <optional>
 #include <utility>
 
 #include "ui/dialogs/post_to_owner.h"
@@ -19,10 +16,6 @@
 namespace flimbrel {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 FolderEntry entryFor(int folderFd, const dirent& found)
 {
@@ -97,7 +90,7 @@ FolderListing listFolder(const QByteArray& folder, const std::atomic<bool>& aban
         listing.state = FolderState::NotAFolder;
         return listing;
     }
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.constData()));
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
     if (!dir) {
         listing.state = FolderState::Unreadable;
         return listing;
@@ -177,23 +170,29 @@ FolderLister::FolderLister(Reader reader, Listed listed, QObject* parent)
 {
 }
 
-void FolderLister::list(const QByteArray& folder, bool inParts)
+void FolderLister::list(const QByteArray& folder, bool inParts, Prepare prepare)
 {
     folder_ = folder;
     busy_ = true;
     parts_.reset();
+    if (!prepare) {
+        prepare = [](FolderListing& /*listing*/) {};
+    }
     PartialListing partly;
     if (inParts && partlyListed_) {
         parts_ = std::make_unique<NewestResult<FolderListing>>(
             postTo(this), [this](FolderListing part) { takePart(std::move(part)); });
         // A part that grew more is newer news, whichever thread hands it over first.
-        partly = [offer = parts_->offer()](FolderListing part) {
+        partly = [offer = parts_->offer(), prepare](FolderListing part) {
+            prepare(part);
             const auto rank = static_cast<std::uint64_t>(part.entries.size());
             offer(std::move(part), rank);
         };
     }
-    work_.start([reader = reader_, folder, partly](const CancelFlag& abandoned) {
-        return reader(folder, abandoned, partly);
+    work_.start([reader = reader_, folder, partly, prepare](const CancelFlag& abandoned) {
+        FolderListing listing = reader(folder, abandoned, partly);
+        prepare(listing);
+        return listing;
     });
 }
 
@@ -201,13 +200,8 @@ void FolderLister::takeListing(std::optional<FolderListing> listing)
 {
     busy_ = false;
     parts_.reset();
-    if (!listing) {
-        // The listing failed outright (no thread to be had, out of memory).
-        listing.emplace();
-        listing->folder = folder_;
-        listing->state = FolderState::Unreadable;
-    }
-    listed_(std::move(*listing));
+    // Nothing comes when the listing failed outright (no thread to be had, out of memory).
+    listed_(listing ? std::move(*listing) : FolderListing{folder_, FolderState::Unreadable, {}, -1});
 }
 
 void FolderLister::takePart(FolderListing part)

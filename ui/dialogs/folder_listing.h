@@ -41,6 +41,10 @@ struct FolderListing {
     FolderState state = FolderState::Loading;
     std::vector<FolderEntry> entries;
     int watch = -1;  // the change watch set on the folder before it was read, if any
+    // The places of the entries to show, worked out on the listing thread for the view that
+    // `shownFor` names (see FolderModel), so that the window's thread reads no name of them.
+    std::vector<int> shown = {};
+    std::uint64_t shownFor = 0;
 };
 
 // The entries read so far, sorted as the whole will be, while a big folder is still being read.
@@ -73,13 +77,15 @@ public:
     using Reader = std::function<FolderListing(const QByteArray& folder, const std::atomic<bool>& abandoned,
                                                const PartialListing& partly)>;
     using Listed = std::function<void(FolderListing)>;
+    // Works on each listing and part on the listing thread, before it is handed over.
+    using Prepare = std::function<void(FolderListing&)>;
 
     // `listed` is called on this object's thread with the newest request's listing.
     FolderLister(Reader reader, Listed listed, QObject* parent = nullptr);
 
     // With `partlyListed` set, the listing also comes as it grows (folders that take a while):
     // only the newest part waiting is handed over, so a busy window never falls behind.
-    void list(const QByteArray& folder, bool inParts = false);
+    void list(const QByteArray& folder, bool inParts = false, Prepare prepare = {});
     void setPartlyListed(Listed partlyListed) { partlyListed_ = std::move(partlyListed); }
     // True from a request until its listing has been handed over.
     bool busy() const { return busy_; }

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "ui/dialogs/byte_paths.h"
@@ -35,9 +36,22 @@ QByteArray suffixOf(const QByteArray& name)
     return dot <= 0 ? QByteArray() : name.mid(dot + 1).toLower();
 }
 
+std::vector<int> shownOf(const std::vector<FolderEntry>& entries, const NameFilter& filter, bool showHidden)
+{
+    std::vector<int> shown;
+    shown.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const FolderEntry& entry = entries[i];
+        if ((showHidden || !entry.name.startsWith('.')) && (entry.isFolder || filter.matches(entry.name))) {
+            shown.push_back(static_cast<int>(i));
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
-NameFilter::NameFilter(const QStringList& patterns)
+NameFilter::NameFilter(const QStringList& patterns) : patterns_(patterns)
 {
     for (const QString& pattern : patterns) {
         if (isPlainSuffix(pattern)) {
@@ -102,46 +116,50 @@ void FolderModel::setListing(FolderListing listing)
     folder_ = std::move(listing.folder);
     state_ = listing.state;
     entries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
-    showMatchingEntries();
+    // Worked out on the listing thread for the filter as it still is, or else here.
+    shown_ = listing.shownFor == shownVersion_ ? std::move(listing.shown)
+                                               : shownOf(*entries_, filter_, showHidden_);
+    sortShown();
     endResetModel();
+}
+
+FolderLister::Prepare FolderModel::shownRowsMaker() const
+{
+    // The filter is made anew there, so no regular expression is shared between threads.
+    return [patterns = filter_.patterns(), hidden = showHidden_,
+            version = shownVersion_](FolderListing& listing) {
+        listing.shown = shownOf(listing.entries, NameFilter(patterns), hidden);
+        listing.shownFor = version;
+    };
 }
 
 void FolderModel::setFilter(const NameFilter& filter)
 {
-    beginResetModel();
     filter_ = filter;
-    showMatchingEntries();
-    endResetModel();
+    ++shownVersion_;
+    showAgain();
 }
 
 void FolderModel::setShowHidden(bool show)
 {
-    beginResetModel();
     showHidden_ = show;
-    showMatchingEntries();
-    endResetModel();
+    ++shownVersion_;
+    showAgain();
 }
 
 void FolderModel::sortBy(int column, Qt::SortOrder order)
 {
-    beginResetModel();
     sortColumn_ = column;
     sortOrder_ = order;
-    showMatchingEntries();
-    endResetModel();
+    showAgain();
 }
 
-void FolderModel::showMatchingEntries()
+void FolderModel::showAgain()
 {
-    shown_.clear();
-    shown_.reserve(entries_->size());
-    for (std::size_t i = 0; i < entries_->size(); ++i) {
-        const FolderEntry& entry = (*entries_)[i];
-        if ((showHidden_ || !entry.name.startsWith('.')) && (entry.isFolder || filter_.matches(entry.name))) {
-            shown_.push_back(static_cast<int>(i));
-        }
-    }
+    beginResetModel();
+    shown_ = shownOf(*entries_, filter_, showHidden_);
     sortShown();
+    endResetModel();
 }
 
 void FolderModel::sortShown()
@@ -275,18 +293,10 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    switch (section) {
-        case NameColumn:
-            return QString(texts::kNameColumn);
-        case SizeColumn:
-            return QString(texts::kSizeColumn);
-        case TypeColumn:
-            return QString(texts::kTypeColumn);
-        case DateColumn:
-            return QString(texts::kDateColumn);
-        default:
-            return {};
-    }
+    const std::array<const char*, ColumnCount> captions{texts::kNameColumn, texts::kSizeColumn,
+                                                        texts::kTypeColumn, texts::kDateColumn};
+    return section >= 0 && section < ColumnCount ? QString(captions[static_cast<std::size_t>(section)])
+                                                 : QVariant();
 }
 
 Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const

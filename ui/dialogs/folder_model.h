@@ -24,8 +24,10 @@ public:
     static NameFilter ofFilterEntry(const QString& entry);
 
     bool matches(const QByteArray& name) const;
+    const QStringList& patterns() const { return patterns_; }
 
 private:
+    QStringList patterns_;
     // "*.ext" is by far the common case: compared by its bytes, without a regular expression.
     std::vector<QByteArray> suffixes_;
     std::vector<QRegularExpression> expressions_;
@@ -47,10 +49,12 @@ public:
     void startLoading(const QByteArray& folder);
     // Shows what was read.
     void setListing(FolderListing listing);
+    // Works out on the listing thread which entries of a listing are shown, as the filter and
+    // hidden files are now, so that a big folder's names are not read again on the window's.
+    FolderLister::Prepare shownRowsMaker() const;
     void setFilter(const NameFilter& filter);
     // Hidden entries (names starting with a dot) are left out unless asked for.
     void setShowHidden(bool show);
-    bool showsHidden() const { return showHidden_; }
     // Orders the list by a column, folders always first. By name is the listing's own order;
     // entries that tie go by name, in the same direction.
     void sortBy(int column, Qt::SortOrder order);
@@ -82,7 +86,8 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
-    void showMatchingEntries();
+    // Shows the entries the filter lets through, in the order asked for.
+    void showAgain();
     void sortShown();
     QString typeOf(const FolderEntry& entry) const;
 
@@ -94,6 +99,7 @@ private:
     std::vector<int> shown_;  // the entries on the list, by their place in entries_
     NameFilter filter_;
     bool showHidden_ = false;
+    std::uint64_t shownVersion_ = 1;  // counts the changes of filter_ and showHidden_
     int sortColumn_ = NameColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QIcon folderIcon_;

@@ -148,7 +148,11 @@ void NameBox::write(ChosenFiles files)
 NameBox::NameBox(QLineEdit* edit, const FolderModel& model, QItemSelectionModel* selection)
     : QObject(edit), edit_(edit), model_(model), selection_(selection)
 {
-    connect(selection_, &QItemSelectionModel::selectionChanged, this, &NameBox::selectionChanged);
+    connect(selection_, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (following_) {
+            writeSelection();
+        }
+    });
 }
 
 void NameBox::showChosen(const QByteArray& path) { write({parentFolder(path), {lastPart(path)}, {}, {}}); }
@@ -196,17 +200,15 @@ bool NameBox::showsSelection() const { return !writtenFiles_.empty() && edit_->t
 void NameBox::clearUnlessTyped()
 {
     if (edit_->text() == written_) {
-        edit_->clear();
-        written_.clear();
-        writtenFiles_ = {};
+        forget();
     }
 }
 
-void NameBox::selectionChanged()
+void NameBox::forget()
 {
-    if (following_) {
-        writeSelection();
-    }
+    edit_->clear();
+    written_.clear();
+    writtenFiles_ = {};
 }
 
 void NameBox::dropUnlisted()
@@ -230,12 +232,10 @@ void NameBox::dropUnlisted()
         return;
     }
     if (listed.empty()) {
-        edit_->clear();
-        written_.clear();
-        writtenFiles_ = {};
-        return;
+        forget();
+    } else {
+        write({writtenFiles_.folder, std::move(listed), {}, {}});
     }
-    write({writtenFiles_.folder, std::move(listed), {}, {}});
 }
 
 void NameBox::writeSelection()
@@ -252,7 +252,6 @@ void NameBox::writeSelection()
     if (!files.empty()) {
         write(std::move(files));
     }
-    emit selectionWritten();
 }
 
 }  // namespace flimbrel

@@ -89,14 +89,9 @@ public:
     // from what the box shows; the others keep their order.
     void dropUnlisted();
 
-signals:
-    // The box has followed a change of the selection (left as it was when the selection
-    // holds no files).
-    void selectionWritten();
-
 private:
-    void selectionChanged();
     void writeSelection();
+    void forget();
     void write(ChosenFiles files);
 
     QLineEdit* edit_;

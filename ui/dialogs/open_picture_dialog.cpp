@@ -1,7 +1,6 @@
 #include "ui/dialogs/open_picture_dialog.h"
 
 #include <QAction>
-#include <QByteArray>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -26,14 +25,11 @@
 #include "ui/dialogs/byte_paths.h"
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/file_list_view.h"
-#include "ui/dialogs/folder_listing.h"
 #include "ui/dialogs/folder_model.h"
 #include "ui/dialogs/folder_watch.h"
-#include "ui/dialogs/name_box.h"
 #include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places.h"
 #include "ui/dialogs/post_to_owner.h"
-#include "ui/dialogs/preview.h"
 #include "ui/texts.h"
 
 namespace flimbrel {
@@ -85,9 +81,7 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
     : QDialog(parent),
       screen_(screen),
       model_(new FolderModel(this)),
-      lister_(nullptr),
       watch_(new FolderWatch(this)),
-      loader_(nullptr),
       lookIn_(new LookInBox(this)),
       back_(new QToolButton(this)),
       forward_(new QToolButton(this)),
@@ -96,7 +90,6 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
       list_(new FileListView(this)),
       nameEdit_(new QLineEdit(this)),
       fileType_(new QComboBox(this)),
-      openButton_(nullptr),
       previewPane_(new PreviewPane(this)),
       pathMaking_(Lane::Settings{"flimbrel-paths", std::chrono::milliseconds(0)}, postTo(this),
                   [this](NewestWork<std::vector<std::string>>::Request /*request*/,
@@ -256,7 +249,8 @@ void OpenPictureWindow::connectParts()
     connect(watch_, &FolderWatch::changed, this, &OpenPictureWindow::refresh);
     connect(list_->header(), &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) {
-                keepSelectionWhile([&] { model_->sortBy(column, order); }, Scroll::ToCurrent);
+                keepSelectionWhile([&] { model_->sortBy(column, order); });
+                list_->scrollTo(list_->currentIndex());
             });
     connect(&noticeDelay_, &QTimer::timeout, this, &OpenPictureWindow::updateNotice);
     addShortcuts();
@@ -285,7 +279,7 @@ void OpenPictureWindow::addShortcuts()
     list_->addAction(showHidden);
     list_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(showHidden, &QAction::toggled, this,
-            [this](bool show) { keepSelectionWhile([&] { model_->setShowHidden(show); }, Scroll::Kept); });
+            [this](bool show) { keepSelectionWhile([&] { model_->setShowHidden(show); }); });
 }
 
 void OpenPictureWindow::moveThroughHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& to)
@@ -327,7 +321,7 @@ void OpenPictureWindow::showFolder(const QByteArray& folder, bool remember)
 {
     enter(folder, remember);
     request_ = Request::Show;
-    lister_->list(folder_, true);
+    lister_->list(folder_, true, model_->shownRowsMaker());
 }
 
 void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
@@ -361,7 +355,7 @@ void OpenPictureWindow::refresh()
         return;
     }
     request_ = Request::Refresh;
-    lister_->list(folder_);
+    lister_->list(folder_, false, model_->shownRowsMaker());
 }
 
 void OpenPictureWindow::takeListing(FolderListing listing)
@@ -373,7 +367,7 @@ void OpenPictureWindow::takeListing(FolderListing listing)
             // have been waiting for its own listing, which the typed path superseded.
             if (model_->state() == FolderState::Loading) {
                 request_ = Request::Show;
-                lister_->list(folder_);
+                lister_->list(folder_, false, model_->shownRowsMaker());
             }
             return;
         }
@@ -387,10 +381,10 @@ void OpenPictureWindow::takeListing(FolderListing listing)
     }
     watch_->follow(listing.watch);
     if (request == Request::Refresh) {
-        keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Scroll::Kept);
+        keepSelectionWhile([&] { model_->setListing(std::move(listing)); });
     } else if (model_->rowCount() > 0 && model_->folder() == listing.folder) {
         // Its first parts are on the list already: what the user did with them stands.
-        keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Scroll::Kept, Keep::Ranges);
+        keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Keep::Ranges);
         selectFileToSelect();
     } else {
         model_->setListing(std::move(listing));
@@ -408,11 +402,11 @@ void OpenPictureWindow::takePart(FolderListing part)
     if (request_ != Request::Show || model_->state() != FolderState::Loading || part.folder != folder_) {
         return;
     }
-    keepSelectionWhile([&] { model_->setListing(std::move(part)); }, Scroll::Kept, Keep::Ranges);
+    keepSelectionWhile([&] { model_->setListing(std::move(part)); }, Keep::Ranges);
     updateNotice();
 }
 
-void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, Scroll scroll, Keep keep)
+void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, Keep keep)
 {
     QItemSelectionModel& selection = *list_->selectionModel();
     const int rowsBefore = model_->rowCount();
@@ -450,9 +444,7 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     const int lastColumn = FolderModel::ColumnCount - 1;
     std::vector<int> rows = model_->rowsOf(selected);
     if (allSelected) {
-        selection.select(
-            QItemSelection(model_->index(0, 0), model_->index(model_->rowCount() - 1, lastColumn)),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list_->selectAll();
     } else if (keep == Keep::Ranges) {
         QItemSelection ranges;
         for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
@@ -468,43 +460,24 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
         selection.select(selectionOfRows(rows, *model_),
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    QModelIndex kept;
     if (!current.isEmpty()) {
         if (const int row = model_->rowsOf({current}).front(); row >= 0) {
-            kept = model_->index(row, 0);
-            selection.setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
+            selection.setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
         }
     }
     nameBox_->setFollowing(true);
     nameBox_->dropUnlisted();
     currentChanged(list_->currentIndex());
-    if (scroll == Scroll::ToCurrent && kept.isValid()) {
-        list_->scrollTo(kept);
-    } else {
-        list_->verticalScrollBar()->setValue(scrolled);
-    }
+    list_->verticalScrollBar()->setValue(scrolled);
 }
 
 void OpenPictureWindow::selectFileToSelect()
 {
-    if (!folderToSelect_.isEmpty()) {
-        if (const int row = model_->rowsOf({std::exchange(folderToSelect_, {})}).front(); row >= 0) {
-            const QModelIndex index = model_->index(row, 0);
-            list_->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            list_->scrollTo(index);
-        }
-        return;
-    }
-    if (fileToSelect_.isEmpty()) {
-        return;
-    }
-    const QByteArray name = std::exchange(fileToSelect_, {});
-    // Only while the box still names it: what the user typed meanwhile stands.
-    if (!nameBox_->showsSelection()) {
-        return;
-    }
-    const int row = model_->rowsOf({name}).front();
+    const bool folder = !folderToSelect_.isEmpty();
+    const QByteArray name = std::exchange(folder ? folderToSelect_ : fileToSelect_, {});
+    // A file only while the box still names it: what the user typed meanwhile stands.
+    const int row =
+        name.isEmpty() || (!folder && !nameBox_->showsSelection()) ? -1 : model_->rowsOf({name}).front();
     if (row < 0) {
         return;
     }
@@ -512,7 +485,7 @@ void OpenPictureWindow::selectFileToSelect()
     // The box writes the selected name anew, which takes its selection away: the last choice's
     // name stays selected, so that typing replaces it.
     const bool wholeNameSelected =
-        nameEdit_->hasSelectedText() && nameEdit_->selectedText() == nameEdit_->text();
+        !folder && nameEdit_->hasSelectedText() && nameEdit_->selectedText() == nameEdit_->text();
     list_->selectionModel()->setCurrentIndex(index,
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_->scrollTo(index);
@@ -586,7 +559,7 @@ void OpenPictureWindow::accept()
     request_ = Request::TypedPath;
     typedText_ = text;
     typedPath_ = path;
-    lister_->list(cleanedPath(path));
+    lister_->list(cleanedPath(path), false, model_->shownRowsMaker());
 }
 
 void OpenPictureWindow::applyWildcard(const WildcardFilter& filter)

@@ -111,13 +111,12 @@ private:
     void takeListing(FolderListing listing);
     // A part of the folder being read: shown while the rest comes.
     void takePart(FolderListing part);
-    enum class Scroll : std::uint8_t { Kept, ToCurrent };
     // What stays selected: the same files, or each range from the same first to the same last
     // (for a folder that comes in parts, whose rows come in between).
     enum class Keep : std::uint8_t { Names, Ranges };
     // Makes a change that resets the list (a new listing of the folder, another order) and
     // selects the same files again.
-    void keepSelectionWhile(const std::function<void()>& change, Scroll scroll, Keep keep = Keep::Names);
+    void keepSelectionWhile(const std::function<void()>& change, Keep keep = Keep::Names);
     void selectFileToSelect();
     void currentChanged(const QModelIndex& current);
     void activate(const QModelIndex& index);
@@ -129,9 +128,9 @@ private:
 
     QScreen* screen_;
     FolderModel* model_;
-    FolderLister* lister_;
+    FolderLister* lister_ = nullptr;
     FolderWatch* watch_;
-    PreviewLoader* loader_;
+    PreviewLoader* loader_ = nullptr;
 
     LookInBox* lookIn_;
     QToolButton* back_;
@@ -141,7 +140,7 @@ private:
     FileListView* list_;
     QLineEdit* nameEdit_;
     QComboBox* fileType_;
-    QPushButton* openButton_;
+    QPushButton* openButton_ = nullptr;
     PreviewPane* previewPane_;
     NameBox* nameBox_ = nullptr;
     PathCompleter* completer_ = nullptr;

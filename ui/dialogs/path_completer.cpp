@@ -92,17 +92,8 @@ public:
         lookThroughSlice();
     }
 
-    void clear()
-    {
-        nextSlice_.stop();
-        beginResetModel();
-        rows_.clear();
-        candidates_.clear();
-        found_.clear();
-        entries_.reset();
-        next_ = 0;
-        endResetModel();
-    }
+    // Offers nothing; a slice still to come finds nothing to look through.
+    void clear() { set({}, {}, {}); }
 
     // Every entry has been looked at.
     bool done() const { return entries_ && next_ >= toLookAt(); }
@@ -256,7 +247,6 @@ void PathCompleter::textEdited(const QString& text)
     if (folder != folder_) {
         folder_ = folder;
         otherEntries_.reset();
-        otherListed_ = false;
         if (folder_ != shown_.folder()) {
             matches_->clear();
             lister_->list(folder_);
@@ -272,7 +262,6 @@ void PathCompleter::listed(FolderListing listing)
         return;
     }
     otherEntries_ = std::make_shared<const std::vector<FolderEntry>>(std::move(listing.entries));
-    otherListed_ = true;
     offer();
 }
 
@@ -283,7 +272,7 @@ void PathCompleter::offer()
         return;
     }
     const bool shown = folder_ == shown_.folder();
-    if (shown ? shown_.state() != FolderState::Listed : !otherListed_) {
+    if (shown ? shown_.state() != FolderState::Listed : !otherEntries_) {
         matches_->clear();
         return;
     }

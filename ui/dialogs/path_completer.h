@@ -55,9 +55,8 @@ private:
     FolderLister* lister_;
     QByteArray folder_;    // the folder whose names are offered, or asked for
     QString typedFolder_;  // that folder as typed: the text up to its last slash
-    std::shared_ptr<const std::vector<FolderEntry>>
-        otherEntries_;  // a folder other than the one shown, once read
-    bool otherListed_ = false;
+    // A folder other than the one shown, once read.
+    std::shared_ptr<const std::vector<FolderEntry>> otherEntries_;
 };
 
 }  // namespace flimbrel

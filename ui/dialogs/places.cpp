@@ -6,7 +6,6 @@
 #include <QList>
 #include <QResizeEvent>
 #include <QStandardPaths>
-#include <QString>
 #include <QStyle>
 #include <utility>
 
@@ -160,12 +159,11 @@ PlacesBar::PlacesBar(QWidget* parent)
     const QByteArray config =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     finding_.start([config](const CancelFlag& /*cancel*/) { return findPlaces(config); });
-    connect(this, &QListWidget::itemClicked, this, [this](const QListWidgetItem* item) {
+    const auto pick = [this](const QListWidgetItem* item) {
         emit folderPicked(item->data(kFolderRole).toByteArray());
-    });
-    connect(this, &QListWidget::itemActivated, this, [this](const QListWidgetItem* item) {
-        emit folderPicked(item->data(kFolderRole).toByteArray());
-    });
+    };
+    connect(this, &QListWidget::itemClicked, this, pick);
+    connect(this, &QListWidget::itemActivated, this, pick);
 }
 
 void PlacesBar::setStartFolder(const QByteArray& folder)
@@ -192,12 +190,8 @@ void PlacesBar::resizeEvent(QResizeEvent* event)
 {
     QListWidget::resizeEvent(event);
     // Each place as wide as the bar, so a long name is cut short in its middle rather than
-    // widening the list beyond the bar.
-    int height = 0;
-    for (int row = 0; row < count(); ++row) {
-        height = qMax(height, sizeHintForRow(row));
-    }
-    setGridSize(QSize(viewport()->width(), height));
+    // widening the list beyond the bar. The places are all as high as the first.
+    setGridSize(QSize(viewport()->width(), count() > 0 ? sizeHintForRow(0) : 0));
 }
 
 void PlacesBar::addFound(const std::vector<FoundPlace>& places)

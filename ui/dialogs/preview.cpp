@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
-#include <optional>
 #include <utility>
 
 #include "ui/dialogs/post_to_owner.h"
