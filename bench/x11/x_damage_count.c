@@ -7,6 +7,10 @@
  * an unchanged one not counted. A refresh is a slot of 1/HZ s of the server's time stamps.
  * Xvfb has no refresh of its own: it draws each request into memory as it runs it, and its
  * damage events say only that the request ran, not that anything reached a screen.
+ * It also tells when each area was first and last drawn, counted from the start: rates are over
+ * the whole count, so an area drawn only part of the time says so there. And it tells how long
+ * after the server stamped an event the counter read it (the server stamps in milliseconds of
+ * the monotonic clock): a read-back long after the drawing may see a later picture.
  *
  * usage: flimbrel-x-damage-count SECONDS HZ NAME=X,Y,WIDTH,HEIGHT...   (root coordinates)
  */
@@ -36,6 +40,8 @@ struct Area {
     long long refreshesWithPicture;
     long long mostPicturesARefresh;
     long long picturesThisRefresh;
+    double firstDrawn;
+    double lastDrawn;
 };
 
 static double nowSeconds(void)
@@ -54,6 +60,7 @@ static int parseArea(const char* text, struct Area* area)
     memcpy(area->name, text, (size_t)(equals - text));
     area->lastRefresh = -1;
     area->lastPictureRefresh = -1;
+    area->firstDrawn = -1;
     return sscanf(equals + 1, "%d,%d,%d,%d", &area->x, &area->y, &area->width, &area->height) == 4 &&
            area->width > 0 && area->height > 0;
 }
@@ -137,6 +144,7 @@ int main(int argc, char** argv)
     Time firstStamp = 0;
     int stamped = 0;
     long long events = 0;
+    long long mostLagMs = 0;
     const int connection = ConnectionNumber(display);
     for (double now = start; now < end; now = nowSeconds()) {
         if (!XPending(display)) {
@@ -159,6 +167,11 @@ int main(int argc, char** argv)
                 firstStamp = notify->timestamp;
             }
             ++events;
+            const double readAt = nowSeconds();
+            /* Both clocks in milliseconds, the server's wrapping at 32 bits. */
+            const long long lagMs = (long long)(unsigned)((unsigned long long)(readAt * 1000) - notify->timestamp);
+            if (lagMs > mostLagMs)
+                mostLagMs = lagMs;
             const long long refresh = (long long)((double)(notify->timestamp - firstStamp) * hz / 1000.0);
             for (int index = 0; index < areaCount; ++index) {
                 struct Area* area = &areas[index];
@@ -167,6 +180,9 @@ int main(int argc, char** argv)
                     continue;
                 ++area->rectangles;
                 area->pixels += pixels;
+                if (area->firstDrawn < 0)
+                    area->firstDrawn = readAt - start;
+                area->lastDrawn = readAt - start;
                 area->drawnInBatch = 1;
                 if (refresh != area->lastRefresh) {
                     area->lastRefresh = refresh;
@@ -184,19 +200,24 @@ int main(int argc, char** argv)
     }
     const double elapsed = nowSeconds() - start;
     const double refreshes = elapsed * hz;
-    printf("%.1f s at %.2f Hz (%.0f refreshes), %lld damage events on the screen\n", elapsed, hz, refreshes,
-           events);
+    printf("%.1f s at %.2f Hz (%.0f refreshes), %lld damage events on the screen, read at most %lld ms after the "
+           "server stamped them\n",
+           elapsed, hz, refreshes, events, mostLagMs);
     for (int index = 0; index < areaCount; ++index) {
         const struct Area* area = &areas[index];
         const double fills = (double)area->pixels / ((double)area->width * area->height);
+        char drawnWhen[64] = "never drawn";
+        if (area->firstDrawn >= 0)
+            snprintf(drawnWhen, sizeof drawnWhen, "first drawn at %.2f s, last at %.2f s", area->firstDrawn,
+                     area->lastDrawn);
         printf("%s (%dx%d at %d,%d): %lld rectangles, %.1f a second; %.1f areas' worth of pixels, %.3f a "
                "refresh; drawn in %lld refreshes (%.3f of them); new pictures %lld, %.1f a second, %.3f a "
-               "refresh, in %.3f of the refreshes, at most %lld in one\n",
+               "refresh, in %.3f of the refreshes, at most %lld in one; %s\n",
                area->name, area->width, area->height, area->x, area->y, area->rectangles,
                (double)area->rectangles / elapsed, fills, fills / refreshes, area->refreshesDrawn,
                (double)area->refreshesDrawn / refreshes, area->pictures, (double)area->pictures / elapsed,
                (double)area->pictures / refreshes, (double)area->refreshesWithPicture / refreshes,
-               area->mostPicturesARefresh);
+               area->mostPicturesARefresh, drawnWhen);
     }
     XDamageDestroy(display, damage);
     XCloseDisplay(display);
