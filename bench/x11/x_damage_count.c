@@ -7,8 +7,8 @@
  * an unchanged one not counted. A refresh is a slot of 1/HZ s of the server's time stamps.
  * Xvfb has no refresh of its own: it draws each request into memory as it runs it, and its
  * damage events say only that the request ran, not that anything reached a screen.
- * It also tells when each area was first and last drawn, counted from the start: rates are over
- * the whole count, so an area drawn only part of the time says so there. And it tells how long
+ * It also tells the longest each area went without drawing, and from when: rates are over the
+ * whole count, so an area drawn only part of the time says so there. And it tells how long
  * after the server stamped an event the counter read it (the server stamps in milliseconds of
  * the monotonic clock): a read-back long after the drawing may see a later picture.
  *
@@ -40,8 +40,9 @@ struct Area {
     long long refreshesWithPicture;
     long long mostPicturesARefresh;
     long long picturesThisRefresh;
-    double firstDrawn;
     double lastDrawn;
+    double longestUndrawn;
+    double longestUndrawnFrom;
 };
 
 static double nowSeconds(void)
@@ -60,7 +61,6 @@ static int parseArea(const char* text, struct Area* area)
     memcpy(area->name, text, (size_t)(equals - text));
     area->lastRefresh = -1;
     area->lastPictureRefresh = -1;
-    area->firstDrawn = -1;
     return sscanf(equals + 1, "%d,%d,%d,%d", &area->x, &area->y, &area->width, &area->height) == 4 &&
            area->width > 0 && area->height > 0;
 }
@@ -74,6 +74,16 @@ static long long overlap(const struct Area* area, const XRectangle* drawn)
     const int bottom = drawn->y + drawn->height < area->y + area->height ? drawn->y + drawn->height
                                                                          : area->y + area->height;
     return right > left && bottom > top ? (long long)(right - left) * (bottom - top) : 0;
+}
+
+/* Seconds from the start of the count. */
+static void noteDrawn(struct Area* area, double at)
+{
+    if (at - area->lastDrawn > area->longestUndrawn) {
+        area->longestUndrawn = at - area->lastDrawn;
+        area->longestUndrawnFrom = area->lastDrawn;
+    }
+    area->lastDrawn = at;
 }
 
 /* After a batch that drew over the area: a centre pixel unlike the last one is a new picture. */
@@ -180,9 +190,7 @@ int main(int argc, char** argv)
                     continue;
                 ++area->rectangles;
                 area->pixels += pixels;
-                if (area->firstDrawn < 0)
-                    area->firstDrawn = readAt - start;
-                area->lastDrawn = readAt - start;
+                noteDrawn(area, readAt - start);
                 area->drawnInBatch = 1;
                 if (refresh != area->lastRefresh) {
                     area->lastRefresh = refresh;
@@ -204,20 +212,18 @@ int main(int argc, char** argv)
            "server stamped them\n",
            elapsed, hz, refreshes, events, mostLagMs);
     for (int index = 0; index < areaCount; ++index) {
-        const struct Area* area = &areas[index];
+        struct Area* area = &areas[index];
+        noteDrawn(area, elapsed);
         const double fills = (double)area->pixels / ((double)area->width * area->height);
-        char drawnWhen[64] = "never drawn";
-        if (area->firstDrawn >= 0)
-            snprintf(drawnWhen, sizeof drawnWhen, "first drawn at %.2f s, last at %.2f s", area->firstDrawn,
-                     area->lastDrawn);
         printf("%s (%dx%d at %d,%d): %lld rectangles, %.1f a second; %.1f areas' worth of pixels, %.3f a "
                "refresh; drawn in %lld refreshes (%.3f of them); new pictures %lld, %.1f a second, %.3f a "
-               "refresh, in %.3f of the refreshes, at most %lld in one; %s\n",
+               "refresh, in %.3f of the refreshes, at most %lld in one; not drawn for %.2f s at most, from %.2f s\n",
                area->name, area->width, area->height, area->x, area->y, area->rectangles,
                (double)area->rectangles / elapsed, fills, fills / refreshes, area->refreshesDrawn,
                (double)area->refreshesDrawn / refreshes, area->pictures, (double)area->pictures / elapsed,
                (double)area->pictures / refreshes, (double)area->refreshesWithPicture / refreshes,
-               area->mostPicturesARefresh, drawnWhen);
+               area->mostPicturesARefresh, area->longestUndrawn,
+               area->longestUndrawnFrom);
     }
     XDamageDestroy(display, damage);
     XCloseDisplay(display);
