@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QRegion>
 #include <QEventLoop>
+#include <QRegion>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
