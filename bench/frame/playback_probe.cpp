@@ -218,7 +218,7 @@ private:
     Clock::time_point lastPainted_{};
 };
 
-// Tells an X-side counter what to count and when: Image1's visible part in the screen's device
+// Tells an X-side counter what to count and when: Image1's visible part on the screen, in device
 // pixels, as the measured seconds begin (the frames written, playback started and its first
 // picture in Image1, which takes that picture's size).
 void announceMeasuring(const TForm1& form, double seconds)
@@ -227,11 +227,14 @@ void announceMeasuring(const TForm1& form, double seconds)
     const auto start = Clock::now();
     while (image->picture().isNull() && Clock::now() - start < std::chrono::seconds(10))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Without a window manager a window grown to the frame may reach past the screen's edge.
     const QRect visible = image->visibleRegion().boundingRect();
+    const QRect onScreen =
+        QRect(image->mapToGlobal(visible.topLeft()), visible.size()) & image->screen()->geometry();
     const qreal ratio = image->devicePixelRatioF();
-    const QPoint topLeft = image->mapToGlobal(visible.topLeft()) * ratio;
-    std::printf("measuring %g s: picture=%d,%d,%d,%d\n", seconds, topLeft.x(), topLeft.y(),
-                static_cast<int>(visible.width() * ratio), static_cast<int>(visible.height() * ratio));
+    std::printf("measuring %g s: picture=%d,%d,%d,%d\n", seconds, static_cast<int>(onScreen.x() * ratio),
+                static_cast<int>(onScreen.y() * ratio), static_cast<int>(onScreen.width() * ratio),
+                static_cast<int>(onScreen.height() * ratio));
     std::fflush(stdout);
 }
 
