@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Plays WIDTH × HEIGHT frames (1920 × 1080 unless told) in the Linux window on Xvfb
 # (playback_probe), with openbox when asked and the window as large as the frame and the screen
-# allow ("fit"), and meanwhile counts what reaches the X server in
-# the picture's area with bench/x11's flimbrel-x-damage-count at Xvfb's nominal 60 Hz. The probe
-# tells the area (Image1's visible part) once the frames are written and playback has begun:
-# counting from an earlier moment would take the seconds before playback into the rates.
+# allow ("fit"), and meanwhile counts what reaches the X server in the picture's area with
+# bench/x11's flimbrel-x-damage-count at Xvfb's nominal 60 Hz. The probe tells the area
+# (Image1's visible part) once the frames are written and playback has begun: counting from an
+# earlier moment would take the seconds before playback into the rates.
 # COUNTER_CORES=LIST runs the counter on those cores alone (taskset). Prints the counter's lines,
 # then the probe's.
 # usage: bench/frame/x_side.sh PLAYBACK_PROBE COUNTER [SECONDS [SPEED [WIDTH HEIGHT [openbox] [fit]]]]
