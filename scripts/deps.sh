@@ -16,7 +16,7 @@ test_packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libstb-dev cla
                xvfb xauth xdotool x11-utils openbox imagemagick desktop-file-utils clang-format-19 clang-tidy-19
                dpkg-dev file lintian appstream man-db git mmdebstrap libfuse3-dev fuse3
                at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi weston xwayland qt6-wayland pkgconf libx11-dev
-               libxdamage-dev)
+               libxdamage-dev libxext-dev)
 package_packages=("${run_packages[@]}" dpkg-dev file lintian)
 root_packages=(mmdebstrap git)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 googletest

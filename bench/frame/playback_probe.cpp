@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QRegion>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -217,6 +218,26 @@ private:
     Clock::time_point lastPainted_{};
 };
 
+// Tells an X-side counter what to count and when: Image1's visible part on the screen, in device
+// pixels, as the measured seconds begin (the frames written, playback started and its first
+// picture in Image1, which takes that picture's size).
+void announceMeasuring(const TForm1& form, double seconds)
+{
+    const auto* image = form.findChild<flimbrel::FrameDisplay*>("Image1");
+    const auto start = Clock::now();
+    while (image->picture().isNull() && Clock::now() - start < std::chrono::seconds(10))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Without a window manager a window grown to the frame may reach past the screen's edge.
+    const QRect visible = image->visibleRegion().boundingRect();
+    const QRect onScreen =
+        QRect(image->mapToGlobal(visible.topLeft()), visible.size()) & image->screen()->geometry();
+    const qreal ratio = image->devicePixelRatioF();
+    std::printf("measuring %g s: picture=%d,%d,%d,%d\n", seconds, static_cast<int>(onScreen.x() * ratio),
+                static_cast<int>(onScreen.y() * ratio), static_cast<int>(onScreen.width() * ratio),
+                static_cast<int>(onScreen.height() * ratio));
+    std::fflush(stdout);
+}
+
 double percentile(std::vector<double> values, double share)
 {
     if (values.empty())
@@ -335,6 +356,7 @@ int main(int argc, char* argv[])
         const std::string what = "playing " + std::to_string(frameCount) + " frames " +
                                  std::to_string(width) + "x" + std::to_string(height) + " at speed " +
                                  std::to_string(speed) + (hardship.empty() ? "" : ", " + hardship);
+        announceMeasuring(form, seconds);
         measureTicks(form, seconds, what.c_str());
     } else if (mode == "qtimer") {
         // The baseline: a plain 1 ms QTimer beside the idle window, ticks counted.

@@ -7,6 +7,10 @@
  * an unchanged one not counted. A refresh is a slot of 1/HZ s of the server's time stamps.
  * Xvfb has no refresh of its own: it draws each request into memory as it runs it, and its
  * damage events say only that the request ran, not that anything reached a screen.
+ * It also tells the longest each area went without drawing, and from when: rates are over the
+ * whole count, so an area drawn only part of the time says so there. And it tells how long
+ * after the server stamped an event the counter read it (the server stamps in milliseconds of
+ * the monotonic clock): a read-back long after the drawing may see a later picture.
  *
  * usage: flimbrel-x-damage-count SECONDS HZ NAME=X,Y,WIDTH,HEIGHT...   (root coordinates)
  */
@@ -36,6 +40,9 @@ struct Area {
     long long refreshesWithPicture;
     long long mostPicturesARefresh;
     long long picturesThisRefresh;
+    double lastDrawn;
+    double longestUndrawn;
+    double longestUndrawnFrom;
 };
 
 static double nowSeconds(void)
@@ -67,6 +74,16 @@ static long long overlap(const struct Area* area, const XRectangle* drawn)
     const int bottom = drawn->y + drawn->height < area->y + area->height ? drawn->y + drawn->height
                                                                          : area->y + area->height;
     return right > left && bottom > top ? (long long)(right - left) * (bottom - top) : 0;
+}
+
+/* Seconds from the start of the count. */
+static void noteDrawn(struct Area* area, double at)
+{
+    if (at - area->lastDrawn > area->longestUndrawn) {
+        area->longestUndrawn = at - area->lastDrawn;
+        area->longestUndrawnFrom = area->lastDrawn;
+    }
+    area->lastDrawn = at;
 }
 
 /* After a batch that drew over the area: a centre pixel unlike the last one is a new picture. */
@@ -137,6 +154,7 @@ int main(int argc, char** argv)
     Time firstStamp = 0;
     int stamped = 0;
     long long events = 0;
+    long long mostLagMs = 0;
     const int connection = ConnectionNumber(display);
     for (double now = start; now < end; now = nowSeconds()) {
         if (!XPending(display)) {
@@ -159,6 +177,11 @@ int main(int argc, char** argv)
                 firstStamp = notify->timestamp;
             }
             ++events;
+            const double readAt = nowSeconds();
+            /* Both clocks in milliseconds, the server's wrapping at 32 bits. */
+            const long long lagMs = (long long)(unsigned)((unsigned long long)(readAt * 1000) - notify->timestamp);
+            if (lagMs > mostLagMs)
+                mostLagMs = lagMs;
             const long long refresh = (long long)((double)(notify->timestamp - firstStamp) * hz / 1000.0);
             for (int index = 0; index < areaCount; ++index) {
                 struct Area* area = &areas[index];
@@ -167,6 +190,7 @@ int main(int argc, char** argv)
                     continue;
                 ++area->rectangles;
                 area->pixels += pixels;
+                noteDrawn(area, readAt - start);
                 area->drawnInBatch = 1;
                 if (refresh != area->lastRefresh) {
                     area->lastRefresh = refresh;
@@ -184,19 +208,22 @@ int main(int argc, char** argv)
     }
     const double elapsed = nowSeconds() - start;
     const double refreshes = elapsed * hz;
-    printf("%.1f s at %.2f Hz (%.0f refreshes), %lld damage events on the screen\n", elapsed, hz, refreshes,
-           events);
+    printf("%.1f s at %.2f Hz (%.0f refreshes), %lld damage events on the screen, read at most %lld ms after the "
+           "server stamped them\n",
+           elapsed, hz, refreshes, events, mostLagMs);
     for (int index = 0; index < areaCount; ++index) {
-        const struct Area* area = &areas[index];
+        struct Area* area = &areas[index];
+        noteDrawn(area, elapsed);
         const double fills = (double)area->pixels / ((double)area->width * area->height);
         printf("%s (%dx%d at %d,%d): %lld rectangles, %.1f a second; %.1f areas' worth of pixels, %.3f a "
                "refresh; drawn in %lld refreshes (%.3f of them); new pictures %lld, %.1f a second, %.3f a "
-               "refresh, in %.3f of the refreshes, at most %lld in one\n",
+               "refresh, in %.3f of the refreshes, at most %lld in one; not drawn for %.2f s at most, from %.2f s\n",
                area->name, area->width, area->height, area->x, area->y, area->rectangles,
                (double)area->rectangles / elapsed, fills, fills / refreshes, area->refreshesDrawn,
                (double)area->refreshesDrawn / refreshes, area->pictures, (double)area->pictures / elapsed,
                (double)area->pictures / refreshes, (double)area->refreshesWithPicture / refreshes,
-               area->mostPicturesARefresh);
+               area->mostPicturesARefresh, area->longestUndrawn,
+               area->longestUndrawnFrom);
     }
     XDamageDestroy(display, damage);
     XCloseDisplay(display);
