@@ -26,7 +26,6 @@
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/folder_watch.h"
 #include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places.h"
 #include "ui/dialogs/post_to_owner.h"
