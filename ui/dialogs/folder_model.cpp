@@ -100,16 +100,6 @@ FolderModel::FolderModel(QObject* parent)
     fileIcon_ = icons.icon(QAbstractFileIconProvider::File);
 }
 
-void FolderModel::startLoading(const QByteArray& folder)
-{
-    beginResetModel();
-    folder_ = folder;
-    state_ = FolderState::Loading;
-    entries_ = std::make_shared<const std::vector<FolderEntry>>();
-    shown_.clear();
-    endResetModel();
-}
-
 void FolderModel::setListing(FolderListing listing)
 {
     beginResetModel();
@@ -213,12 +203,8 @@ std::size_t FolderModel::entryIndex(int row) const
 
 const FolderEntry* FolderModel::find(const QByteArray& name) const
 {
-    for (const FolderEntry& entry : *entries_) {
-        if (entry.name == name) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    const auto found = std::ranges::find(*entries_, name, &FolderEntry::name);
+    return found == entries_->end() ? nullptr : &*found;
 }
 
 std::vector<int> FolderModel::rowsOf(const std::vector<QByteArray>& names) const
