@@ -441,10 +441,8 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
         selection.select(selectionOfRows(rows, *model_),
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    if (!current.isEmpty()) {
-        if (const int row = model_->rowsOf({current}).front(); row >= 0) {
-            selection.setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
-        }
+    if (const int row = current.isEmpty() ? -1 : model_->rowsOf({current}).front(); row >= 0) {
+        selection.setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
     }
     nameBox_->setFollowing(true);
     nameBox_->dropUnlisted();
@@ -512,7 +510,10 @@ void OpenPictureWindow::accept()
         return;
     }
     if (const auto filter = wildcardFilter(text, folder_)) {
-        applyWildcard(*filter);
+        model_->setFilter(NameFilter(filter->patterns));
+        if (cleanedPath(filter->folder) != folder_) {
+            showFolder(filter->folder, true);
+        }
         return;
     }
     ChosenFiles typed = nameBox_->chosen(folder_);
@@ -540,14 +541,6 @@ void OpenPictureWindow::accept()
     typedText_ = text;
     typedPath_ = path;
     lister_->list(cleanedPath(path), false, model_->shownRowsMaker());
-}
-
-void OpenPictureWindow::applyWildcard(const WildcardFilter& filter)
-{
-    model_->setFilter(NameFilter(filter.patterns));
-    if (cleanedPath(filter.folder) != folder_) {
-        showFolder(filter.folder, true);
-    }
 }
 
 void OpenPictureWindow::choose(ChosenFiles files)

@@ -119,7 +119,6 @@ private:
     void selectEntryToSelect();
     void currentChanged(const QModelIndex& current);
     void activate(const QModelIndex& index);
-    void applyWildcard(const WildcardFilter& filter);
     void choose(ChosenFiles files);
     void updateButtons();
     void updateNotice();
