@@ -30,12 +30,6 @@ bool isPlainSuffix(const QString& pattern)
     return true;
 }
 
-QByteArray suffixOf(const QByteArray& name)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    return dot <= 0 ? QByteArray() : name.mid(dot + 1).toLower();
-}
-
 std::vector<int> shownOf(const std::vector<FolderEntry>& entries, const NameFilter& filter, bool showHidden)
 {
     std::vector<int> shown;
@@ -319,7 +313,8 @@ QString FolderModel::typeOf(const FolderEntry& entry) const
     if (entry.isFolder) {
         return texts::kFolderType;
     }
-    const QByteArray suffix = suffixOf(entry.name);
+    const qsizetype dot = entry.name.lastIndexOf('.');
+    const QByteArray suffix = dot <= 0 ? QByteArray() : entry.name.mid(dot + 1).toLower();
     auto known = typeBySuffix_.constFind(suffix);
     if (known == typeBySuffix_.constEnd()) {
         // By the name alone: reading each file to tell its type would cost a read per row.
