@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <array>
+#include <numeric>
 
 namespace flimbrel {
 
@@ -107,21 +108,6 @@ void FileListView::paintEvent(QPaintEvent* event)
     }
 }
 
-namespace {
-
-// What the widest entry of a folder of frames shows in each column, as the file system
-// model writes it: a longish name, a size in the hundreds of units, the type's description
-// and a date with two-digit day, hour and minute.
-std::array<QString, 4> typicalEntry()
-{
-    const QLocale locale = QLocale::system();
-    return {QStringLiteral("animation frame 00000.bmp"), locale.formattedDataSize(999'990'000),
-            QMimeDatabase().mimeTypeForFile("frame.bmp", QMimeDatabase::MatchExtension).comment(),
-            locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat)};
-}
-
-}  // namespace
-
 void fitDetailColumns(QTreeView& view, const QScreen* screen)
 {
     QHeaderView& header = *view.header();
@@ -132,7 +118,14 @@ void fitDetailColumns(QTreeView& view, const QScreen* screen)
                         2 * text.averageCharWidth();
     const int icon = style.pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view) + view.indentation();
 
-    const std::array<QString, 4> entry = typicalEntry();
+    // What the widest entry of a folder of frames shows in each column, as the file system
+    // model writes it: a longish name, a size in the hundreds of units, the type's description
+    // and a date with two-digit day, hour and minute.
+    const QLocale locale = QLocale::system();
+    const std::array<QString, 4> entry{
+        QStringLiteral("animation frame 00000.bmp"), locale.formattedDataSize(999'990'000),
+        QMimeDatabase().mimeTypeForFile("frame.bmp", QMimeDatabase::MatchExtension).comment(),
+        locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat)};
     int needed = 0;
     for (int column = 0; column < static_cast<int>(entry.size()) && column < header.count(); ++column) {
         const int cell = text.horizontalAdvance(entry[static_cast<std::size_t>(column)]) + margins +
@@ -166,10 +159,8 @@ std::vector<int> rowsInSelectionOrder(const QItemSelection& selection, int rowCo
     std::vector<int> rows;
     if (selection.size() == 1) {
         const QItemSelectionRange& only = selection.first();
-        rows.reserve(static_cast<std::size_t>(only.height()));
-        for (int row = only.top(); row <= only.bottom(); ++row) {
-            rows.push_back(row);
-        }
+        rows.resize(static_cast<std::size_t>(only.height()));
+        std::iota(rows.begin(), rows.end(), only.top());
         return rows;
     }
     // Ranges overlap only when several were picked by hand.

@@ -30,12 +30,6 @@ bool isPlainSuffix(const QString& pattern)
     return true;
 }
 
-QByteArray suffixOf(const QByteArray& name)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    return dot <= 0 ? QByteArray() : name.mid(dot + 1).toLower();
-}
-
 std::vector<int> shownOf(const std::vector<FolderEntry>& entries, const NameFilter& filter, bool showHidden)
 {
     std::vector<int> shown;
@@ -98,16 +92,6 @@ FolderModel::FolderModel(QObject* parent)
     const QFileIconProvider icons;
     folderIcon_ = icons.icon(QAbstractFileIconProvider::Folder);
     fileIcon_ = icons.icon(QAbstractFileIconProvider::File);
-}
-
-void FolderModel::startLoading(const QByteArray& folder)
-{
-    beginResetModel();
-    folder_ = folder;
-    state_ = FolderState::Loading;
-    entries_ = std::make_shared<const std::vector<FolderEntry>>();
-    shown_.clear();
-    endResetModel();
 }
 
 void FolderModel::setListing(FolderListing listing)
@@ -213,12 +197,8 @@ std::size_t FolderModel::entryIndex(int row) const
 
 const FolderEntry* FolderModel::find(const QByteArray& name) const
 {
-    for (const FolderEntry& entry : *entries_) {
-        if (entry.name == name) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    const auto found = std::ranges::find(*entries_, name, &FolderEntry::name);
+    return found == entries_->end() ? nullptr : &*found;
 }
 
 std::vector<int> FolderModel::rowsOf(const std::vector<QByteArray>& names) const
@@ -333,7 +313,8 @@ QString FolderModel::typeOf(const FolderEntry& entry) const
     if (entry.isFolder) {
         return texts::kFolderType;
     }
-    const QByteArray suffix = suffixOf(entry.name);
+    const qsizetype dot = entry.name.lastIndexOf('.');
+    const QByteArray suffix = dot <= 0 ? QByteArray() : entry.name.mid(dot + 1).toLower();
     auto known = typeBySuffix_.constFind(suffix);
     if (known == typeBySuffix_.constEnd()) {
         // By the name alone: reading each file to tell its type would cost a read per row.

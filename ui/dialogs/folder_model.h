@@ -46,7 +46,7 @@ public:
     explicit FolderModel(QObject* parent = nullptr);
 
     // Empties the list while `folder` is being read.
-    void startLoading(const QByteArray& folder);
+    void startLoading(const QByteArray& folder) { setListing({folder, FolderState::Loading, {}}); }
     // Shows what was read.
     void setListing(FolderListing listing);
     // Works out on the listing thread which entries of a listing are shown, as the filter and
@@ -62,11 +62,10 @@ public:
     const QByteArray& folder() const { return folder_; }
     FolderState state() const { return state_; }
 
-    // Every entry of the folder, shown or not, in the listing's order.
-    const std::vector<FolderEntry>& entries() const { return *entries_; }
-    // The same, to keep: they stay as they are whatever the model shows next.
+    // Every entry of the folder, shown or not, in the listing's order, to keep: they stay as
+    // they are whatever the model shows next.
     const std::shared_ptr<const std::vector<FolderEntry>>& sharedEntries() const { return entries_; }
-    // The entry at a row of the list, and its place in entries().
+    // The entry at a row of the list, and its place in sharedEntries().
     const FolderEntry& entry(int row) const;
     std::size_t entryIndex(int row) const;
     const FolderEntry& entry(const QModelIndex& index) const { return entry(index.row()); }

@@ -111,8 +111,6 @@ namespace {
 // longer line, and laying out the text of a select-all in a big folder took seconds.
 constexpr qsizetype kLongestText = 4096;
 
-QString shownName(const QByteArray& name) { return QString::fromUtf8(name); }
-
 }  // namespace
 
 // The look of a choice: one name as it is; several as "A.bmp" "B.bmp", the first of them as
@@ -125,10 +123,10 @@ void NameBox::write(ChosenFiles files)
     more_.clear();
     QString text;
     if (count == 1) {
-        text = shownName(writtenFiles_.name(0));
+        text = QString::fromUtf8(writtenFiles_.name(0));
     }
     for (std::size_t i = 0; count > 1 && i < count; ++i) {
-        const QString name = shownName(writtenFiles_.name(i));
+        const QString name = QString::fromUtf8(writtenFiles_.name(i));
         if (text.size() + name.size() + 3 > kLongestText) {
             spelledOut_ = i;
             more_ = QString(texts::kMoreNames).arg(QLocale().toString(static_cast<qlonglong>(count - i)));
@@ -148,11 +146,7 @@ void NameBox::write(ChosenFiles files)
 NameBox::NameBox(QLineEdit* edit, const FolderModel& model, QItemSelectionModel* selection)
     : QObject(edit), edit_(edit), model_(model), selection_(selection)
 {
-    connect(selection_, &QItemSelectionModel::selectionChanged, this, [this] {
-        if (following_) {
-            writeSelection();
-        }
-    });
+    connect(selection_, &QItemSelectionModel::selectionChanged, this, &NameBox::writeSelection);
 }
 
 void NameBox::showChosen(const QByteArray& path) { write({parentFolder(path), {lastPart(path)}, {}, {}}); }
@@ -174,7 +168,7 @@ ChosenFiles NameBox::chosen(const QByteArray& folder) const
     }
     QHash<QString, std::size_t> spelled;
     for (std::size_t i = 0; i < spelledOut_; ++i) {
-        spelled.insert(shownName(writtenFiles_.name(i)), i);
+        spelled.insert(QString::fromUtf8(writtenFiles_.name(i)), i);
     }
     ChosenFiles files{writtenFiles_.folder, {}, {}, {}};
     for (const QString& name : typedNames(text)) {
@@ -240,6 +234,9 @@ void NameBox::dropUnlisted()
 
 void NameBox::writeSelection()
 {
+    if (!following_) {
+        return;
+    }
     const std::vector<int> rows = rowsInSelectionOrder(selection_->selection(), model_.rowCount());
     ChosenFiles files{model_.folder(), {}, model_.sharedEntries(), {}};
     files.picked.reserve(rows.size());

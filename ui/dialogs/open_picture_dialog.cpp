@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "bmp/frame_file.h"
@@ -26,7 +27,6 @@
 #include "ui/dialogs/dialog_placement.h"
 #include "ui/dialogs/file_list_view.h"
 #include "ui/dialogs/folder_model.h"
-#include "ui/dialogs/folder_watch.h"
 #include "ui/dialogs/path_completer.h"
 #include "ui/dialogs/places.h"
 #include "ui/dialogs/post_to_owner.h"
@@ -42,18 +42,6 @@ constexpr int kNoticeDelayMs = 200;
 // The paths of a choice this big are made at once, in a few milliseconds; a bigger one's on a
 // lane: a million of them held the window's thread for 0.4 s.
 constexpr std::size_t kPathsMadeAtOnce = 20000;
-
-// Reads a folder with a change watch set on it first, so no change between the two is missed.
-FolderLister::Reader watchingReader(const FolderWatch::Adder& addWatch)
-{
-    return [addWatch](const QByteArray& folder, const std::atomic<bool>& abandoned,
-                      const PartialListing& partly) {
-        const int watch = addWatch(folder);
-        FolderListing listing = listFolder(folder, abandoned, partly);
-        listing.watch = watch;
-        return listing;
-    };
-}
 
 // Leaves a key to the window's shortcut where a text box would take it for itself (QLineEdit
 // reads Ctrl+H as Backspace).
@@ -91,6 +79,19 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
       nameEdit_(new QLineEdit(this)),
       fileType_(new QComboBox(this)),
       previewPane_(new PreviewPane(this)),
+      // A folder is read with a change watch set on it first, so no change between the two is missed.
+      lister_(new FolderLister(
+          [addWatch = watch_->adder()](const QByteArray& folder, const std::atomic<bool>& abandoned,
+                                       const PartialListing& partly) {
+              const int watch = addWatch(folder);
+              FolderListing listing = listFolder(folder, abandoned, partly);
+              listing.watch = watch;
+              return listing;
+          },
+          [this](FolderListing listing) { takeListing(std::move(listing)); }, this)),
+      loader_(new PreviewLoader(
+          bmp::readFrameFile, [this](const PreviewPicture& preview) { previewPane_->showPreview(preview); },
+          this)),
       pathMaking_(Lane::Settings{"flimbrel-paths", std::chrono::milliseconds(0)}, postTo(this),
                   [this](NewestWork<std::vector<std::string>>::Request /*request*/,
                          std::optional<std::vector<std::string>> paths) {
@@ -100,25 +101,20 @@ OpenPictureWindow::OpenPictureWindow(QWidget* parent, QScreen* screen)
                       }
                   })
 {
-    lister_ = new FolderLister(
-        watchingReader(watch_->adder()), [this](FolderListing listing) { takeListing(std::move(listing)); },
-        this);
     lister_->setPartlyListed([this](FolderListing part) { takePart(std::move(part)); });
-    loader_ = new PreviewLoader(
-        bmp::readFrameFile, [this](const PreviewPicture& preview) { previewPane_->showPreview(preview); },
-        this);
-
     setWindowTitle(texts::kOpenTitle);
     setSizeGripEnabled(true);
-    back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    up_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     // A tooltip is no name for a screen reader: each control without a caption gets one.
-    for (const auto& [button, name] : {std::pair{back_, texts::kBack}, std::pair{forward_, texts::kForward},
-                                       std::pair{up_, texts::kParentFolder}}) {
+    for (const auto& [button, name, icon, key] :
+         {std::tuple{back_, texts::kBack, QStyle::SP_ArrowBack, Qt::Key_Left},
+          std::tuple{forward_, texts::kForward, QStyle::SP_ArrowForward, Qt::Key_Right},
+          std::tuple{up_, texts::kParentFolder, QStyle::SP_FileDialogToParent, Qt::Key_Up}}) {
+        button->setIcon(style()->standardIcon(icon));
         button->setToolTip(name);
         button->setAccessibleName(name);
         button->setAutoRaise(true);
+        connect(new QShortcut(QKeySequence(Qt::ALT | key), this), &QShortcut::activated, button,
+                &QToolButton::click);
     }
     places_->setAccessibleName(texts::kPlaces);
     // Qt names a combo box by its text and leaves the label to a relation; the text box inside
@@ -157,13 +153,6 @@ void OpenPictureWindow::layOut()
     connect(buttons, &QDialogButtonBox::accepted, this, &OpenPictureWindow::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &OpenPictureWindow::reject);
 
-    auto* lookInLabel = new QLabel(texts::kLookIn, this);
-    lookInLabel->setBuddy(lookIn_);
-    auto* nameLabel = new QLabel(texts::kFileName, this);
-    nameLabel->setBuddy(nameEdit_);
-    auto* typeLabel = new QLabel(texts::kFilesOfType, this);
-    typeLabel->setBuddy(fileType_);
-
     auto* moves = new QHBoxLayout;
     moves->addWidget(back_);
     moves->addWidget(forward_);
@@ -179,14 +168,17 @@ void OpenPictureWindow::layOut()
     splitter->setSizes({placesWidth, 4 * placesWidth});
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lookInLabel, 0, 0);
-    grid->addWidget(lookIn_, 0, 1);
+    for (const auto& [row, caption, field] :
+         {std::tuple<int, const char*, QWidget*>{0, texts::kLookIn, lookIn_},
+          {2, texts::kFileName, nameEdit_},
+          {3, texts::kFilesOfType, fileType_}}) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+    }
     grid->addLayout(moves, 0, 2);
     grid->addWidget(splitter, 1, 0, 1, 3);
-    grid->addWidget(nameLabel, 2, 0);
-    grid->addWidget(nameEdit_, 2, 1);
-    grid->addWidget(typeLabel, 3, 0);
-    grid->addWidget(fileType_, 3, 1);
     grid->addWidget(buttons, 2, 2, 2, 1);
     grid->addWidget(previewPane_, 0, 3, 4, 1);
     grid->setRowStretch(1, 1);
@@ -224,7 +216,7 @@ void OpenPictureWindow::connectParts()
         showFolder(parentFolder(folder_), true);
         // The folder just left is the one to go on from.
         if (cameFrom != folder_) {
-            folderToSelect_ = lastPart(cameFrom);
+            entryToSelect_ = lastPart(cameFrom);
         }
     });
     connect(list_, &FileListView::backspacePressed, up_, &QToolButton::click);
@@ -253,16 +245,6 @@ void OpenPictureWindow::connectParts()
                 list_->scrollTo(list_->currentIndex());
             });
     connect(&noticeDelay_, &QTimer::timeout, this, &OpenPictureWindow::updateNotice);
-    addShortcuts();
-}
-
-void OpenPictureWindow::addShortcuts()
-{
-    for (const auto& [keys, button] : {std::pair{QKeyCombination(Qt::ALT, Qt::Key_Left), back_},
-                                       std::pair{QKeyCombination(Qt::ALT, Qt::Key_Right), forward_},
-                                       std::pair{QKeyCombination(Qt::ALT, Qt::Key_Up), up_}}) {
-        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, button, &QToolButton::click);
-    }
     // Ctrl+L edits a location, as in GTK's dialog: File name takes a typed path, a folder's
     // or a file's, and what it held is selected, so typing replaces it.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this, [this] {
@@ -304,7 +286,7 @@ void OpenPictureWindow::openAt(const QByteArray& file)
     openIn(parentFolder(file));
     nameBox_->showChosen(file);
     nameEdit_->selectAll();
-    fileToSelect_ = lastPart(file);
+    entryToSelect_ = lastPart(file);
     loader_->load(file, largestPreview());
 }
 
@@ -333,8 +315,7 @@ void OpenPictureWindow::enter(const QByteArray& folder, bool remember)
     }
     folder_ = target;
     refreshWanted_ = false;
-    fileToSelect_.clear();
-    folderToSelect_.clear();
+    entryToSelect_.clear();
     model_->startLoading(target);
     lookIn_->setFolder(target);
     nameBox_->clearUnlessTyped();
@@ -385,10 +366,10 @@ void OpenPictureWindow::takeListing(FolderListing listing)
     } else if (model_->rowCount() > 0 && model_->folder() == listing.folder) {
         // Its first parts are on the list already: what the user did with them stands.
         keepSelectionWhile([&] { model_->setListing(std::move(listing)); }, Keep::Ranges);
-        selectFileToSelect();
+        selectEntryToSelect();
     } else {
         model_->setListing(std::move(listing));
-        selectFileToSelect();
+        selectEntryToSelect();
     }
     updateNotice();
     updateButtons();
@@ -460,10 +441,8 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
         selection.select(selectionOfRows(rows, *model_),
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    if (!current.isEmpty()) {
-        if (const int row = model_->rowsOf({current}).front(); row >= 0) {
-            selection.setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
-        }
+    if (const int row = current.isEmpty() ? -1 : model_->rowsOf({current}).front(); row >= 0) {
+        selection.setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
     }
     nameBox_->setFollowing(true);
     nameBox_->dropUnlisted();
@@ -471,21 +450,20 @@ void OpenPictureWindow::keepSelectionWhile(const std::function<void()>& change, 
     list_->verticalScrollBar()->setValue(scrolled);
 }
 
-void OpenPictureWindow::selectFileToSelect()
+void OpenPictureWindow::selectEntryToSelect()
 {
-    const bool folder = !folderToSelect_.isEmpty();
-    const QByteArray name = std::exchange(folder ? folderToSelect_ : fileToSelect_, {});
+    const QByteArray name = std::exchange(entryToSelect_, {});
+    const int row = name.isEmpty() ? -1 : model_->rowsOf({name}).front();
     // A file only while the box still names it: what the user typed meanwhile stands.
-    const int row =
-        name.isEmpty() || (!folder && !nameBox_->showsSelection()) ? -1 : model_->rowsOf({name}).front();
-    if (row < 0) {
+    const bool file = row >= 0 && !model_->entry(row).isFolder;
+    if (row < 0 || (file && !nameBox_->showsSelection())) {
         return;
     }
     const QModelIndex index = model_->index(row, 0);
     // The box writes the selected name anew, which takes its selection away: the last choice's
     // name stays selected, so that typing replaces it.
     const bool wholeNameSelected =
-        !folder && nameEdit_->hasSelectedText() && nameEdit_->selectedText() == nameEdit_->text();
+        file && nameEdit_->hasSelectedText() && nameEdit_->selectedText() == nameEdit_->text();
     list_->selectionModel()->setCurrentIndex(index,
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_->scrollTo(index);
@@ -532,7 +510,10 @@ void OpenPictureWindow::accept()
         return;
     }
     if (const auto filter = wildcardFilter(text, folder_)) {
-        applyWildcard(*filter);
+        model_->setFilter(NameFilter(filter->patterns));
+        if (cleanedPath(filter->folder) != folder_) {
+            showFolder(filter->folder, true);
+        }
         return;
     }
     ChosenFiles typed = nameBox_->chosen(folder_);
@@ -562,14 +543,6 @@ void OpenPictureWindow::accept()
     lister_->list(cleanedPath(path), false, model_->shownRowsMaker());
 }
 
-void OpenPictureWindow::applyWildcard(const WildcardFilter& filter)
-{
-    model_->setFilter(NameFilter(filter.patterns));
-    if (cleanedPath(filter.folder) != folder_) {
-        showFolder(filter.folder, true);
-    }
-}
-
 void OpenPictureWindow::choose(ChosenFiles files)
 {
     if (files.empty()) {
@@ -597,26 +570,14 @@ void OpenPictureWindow::updateButtons()
 
 void OpenPictureWindow::updateNotice()
 {
-    switch (model_->state()) {
-        case FolderState::Loading:
-            // Once its first rows are shown, they say enough.
-            list_->setNotice(noticeDelay_.isActive() || model_->rowCount() > 0
-                                 ? QString()
-                                 : QString(texts::kLoadingFolder));
-            break;
-        case FolderState::Missing:
-            list_->setNotice(texts::kMissingFolder);
-            break;
-        case FolderState::NotAFolder:
-            list_->setNotice(texts::kNotAFolder);
-            break;
-        case FolderState::Unreadable:
-            list_->setNotice(texts::kUnreadableFolder);
-            break;
-        case FolderState::Listed:
-            list_->setNotice({});
-            break;
-    }
+    const FolderState state = model_->state();
+    // A folder being read says so only after a while, and once its first rows are shown they say enough.
+    const bool loading = state == FolderState::Loading && !noticeDelay_.isActive() && model_->rowCount() == 0;
+    list_->setNotice(loading                            ? texts::kLoadingFolder
+                     : state == FolderState::Missing    ? texts::kMissingFolder
+                     : state == FolderState::NotAFolder ? texts::kNotAFolder
+                     : state == FolderState::Unreadable ? texts::kUnreadableFolder
+                                                        : "");
 }
 
 QSize OpenPictureWindow::largestPreview() const

@@ -105,7 +105,6 @@ private:
     void showFolder(const QByteArray& folder, bool remember);
     // Back or Forward: to the last folder of `from`, the one shown saved in `to`.
     void moveThroughHistory(std::vector<QByteArray>& from, std::vector<QByteArray>& to);
-    void addShortcuts();
     void enter(const QByteArray& folder, bool remember);
     void refresh();
     void takeListing(FolderListing listing);
@@ -117,10 +116,9 @@ private:
     // Makes a change that resets the list (a new listing of the folder, another order) and
     // selects the same files again.
     void keepSelectionWhile(const std::function<void()>& change, Keep keep = Keep::Names);
-    void selectFileToSelect();
+    void selectEntryToSelect();
     void currentChanged(const QModelIndex& current);
     void activate(const QModelIndex& index);
-    void applyWildcard(const WildcardFilter& filter);
     void choose(ChosenFiles files);
     void updateButtons();
     void updateNotice();
@@ -128,9 +126,7 @@ private:
 
     QScreen* screen_;
     FolderModel* model_;
-    FolderLister* lister_ = nullptr;
     FolderWatch* watch_;
-    PreviewLoader* loader_ = nullptr;
 
     LookInBox* lookIn_;
     QToolButton* back_;
@@ -142,6 +138,8 @@ private:
     QComboBox* fileType_;
     QPushButton* openButton_ = nullptr;
     PreviewPane* previewPane_;
+    FolderLister* lister_;
+    PreviewLoader* loader_;
     NameBox* nameBox_ = nullptr;
     PathCompleter* completer_ = nullptr;
 
@@ -150,10 +148,9 @@ private:
     std::vector<QByteArray> forwardHistory_;  // and Forward, after Back
     Request request_ = Request::None;
     bool refreshWanted_ = false;
-    QString typedText_;          // the name box when a typed path was sent to be looked at
-    QByteArray typedPath_;       // that path, as it will be chosen if it is no folder
-    QByteArray fileToSelect_;    // selected once its folder is listed
-    QByteArray folderToSelect_;  // after Up: the folder left, selected once listed
+    QString typedText_;         // the name box when a typed path was sent to be looked at
+    QByteArray typedPath_;      // that path, as it will be chosen if it is no folder
+    QByteArray entryToSelect_;  // once listed: the file opened at, or after Up the folder left
     bool keepingSelection_ = false;
     FramePlacement* placement_ = nullptr;
     QTimer noticeDelay_;  // "Loading…" only for folders that take a while

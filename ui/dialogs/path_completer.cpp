@@ -31,12 +31,7 @@ constexpr std::size_t kFirstMatches = 1000;
 
 bool isAscii(const QByteArray& bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::none_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // Whether `name` starts with `typed`, case not counting. Bytes are compared where both are
@@ -58,15 +53,14 @@ bool startsWith(const QByteArray& name, const QByteArray& typed, bool typedIsAsc
 // letters looks only through the matches of the shorter one.
 class PathCompleter::Matches : public QAbstractListModel {
 public:
-    explicit Matches(QObject* parent) : QAbstractListModel(parent)
+    // `grown` is called after each slice that found rows, while the look goes on.
+    Matches(QObject* parent, std::function<void()> grown)
+        : QAbstractListModel(parent), grown_(std::move(grown))
     {
         nextSlice_.setSingleShot(true);
         nextSlice_.setInterval(0);
         connect(&nextSlice_, &QTimer::timeout, this, &Matches::lookThroughSlice);
     }
-
-    // Called after each slice that found rows, while the look goes on.
-    void setGrown(std::function<void()> grown) { grown_ = std::move(grown); }
 
     void set(std::shared_ptr<const std::vector<FolderEntry>> listing, const QString& typedFolder,
              const QString& typedName)
@@ -162,7 +156,7 @@ private:
         } else {
             candidates_ = {};
         }
-        if (handOver && grown_) {
+        if (handOver) {
             grown_();
         }
     }
@@ -186,7 +180,13 @@ PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
       edit_(edit),
       shown_(shown),
       completer_(new QCompleter(this)),
-      matches_(new Matches(this)),
+      // Rows found after the key's own slice show as they come.
+      matches_(new Matches(this,
+                           [this] {
+                               if (edit_->hasFocus() && !completer_->popup()->isVisible()) {
+                                   completer_->complete();
+                               }
+                           })),
       lister_(new FolderLister([](const QByteArray& folder, const std::atomic<bool>& abandoned,
                                   const PartialListing&) { return listFolder(folder, abandoned); },
                                [this](FolderListing listing) { listed(std::move(listing)); }, this))
@@ -208,12 +208,6 @@ PathCompleter::PathCompleter(QLineEdit* edit, const FolderModel& shown)
     edit_->setCompleter(completer_);
     completer_->popup()->installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, &PathCompleter::textEdited);
-    // Rows found after the key's own slice show as they come.
-    matches_->setGrown([this] {
-        if (edit_->hasFocus() && !completer_->popup()->isVisible()) {
-            completer_->complete();
-        }
-    });
     // The folder shown may still be coming in: its names are offered once it is listed.
     connect(&shown_, &QAbstractItemModel::modelReset, this, [this] {
         if (folder_ == shown_.folder() && edit_->hasFocus()) {

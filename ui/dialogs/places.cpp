@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QStandardPaths>
 #include <QStyle>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "ui/dialogs/byte_paths.h"
@@ -126,12 +128,9 @@ std::vector<FoundPlace> findPlaces(const QByteArray& configFolder)
 {
     std::vector<FoundPlace> places =
         xdgUserFolders(fileContents(configFolder + "/user-dirs.dirs"), homeFolder());
-    for (FoundPlace& drive : mountedDrives(fileContents("/proc/self/mountinfo"))) {
-        places.push_back(std::move(drive));
-    }
-    for (FoundPlace& bookmark : gtkBookmarks(fileContents(configFolder + "/gtk-3.0/bookmarks"))) {
-        places.push_back(std::move(bookmark));
-    }
+    std::ranges::move(mountedDrives(fileContents("/proc/self/mountinfo")), std::back_inserter(places));
+    std::ranges::move(gtkBookmarks(fileContents(configFolder + "/gtk-3.0/bookmarks")),
+                      std::back_inserter(places));
     return places;
 }
 
@@ -168,7 +167,7 @@ PlacesBar::PlacesBar(QWidget* parent)
 
 void PlacesBar::setStartFolder(const QByteArray& folder)
 {
-    if (rowOf(folder) >= 0) {
+    if (offers(folder)) {
         return;
     }
     addPlace(QFileIconProvider().icon(QAbstractFileIconProvider::Folder), QString::fromUtf8(lastPart(folder)),
@@ -176,14 +175,9 @@ void PlacesBar::setStartFolder(const QByteArray& folder)
     startPlace_ = item(count() - 1);
 }
 
-int PlacesBar::rowOf(const QByteArray& folder) const
+bool PlacesBar::offers(const QByteArray& folder) const
 {
-    for (int row = 0; row < count(); ++row) {
-        if (item(row)->data(kFolderRole).toByteArray() == folder) {
-            return row;
-        }
-    }
-    return -1;
+    return !model()->match(model()->index(0, 0), kFolderRole, folder, 1, Qt::MatchExactly).isEmpty();
 }
 
 void PlacesBar::resizeEvent(QResizeEvent* event)
@@ -202,7 +196,7 @@ void PlacesBar::addFound(const std::vector<FoundPlace>& places)
         if (startPlace_ != nullptr && startPlace_->data(kFolderRole).toByteArray() == place.folder) {
             delete std::exchange(startPlace_, nullptr);
         }
-        if (rowOf(place.folder) >= 0) {
+        if (offers(place.folder)) {
             continue;  // bookmarked twice, or the home folder bookmarked
         }
         addPlace(
@@ -242,8 +236,6 @@ void LookInBox::setFolder(const QByteArray& folder)
     }
     setCurrentIndex(0);
 }
-
-QByteArray LookInBox::folder() const { return itemData(0).toByteArray(); }
 
 void LookInBox::keyPressEvent(QKeyEvent* event)
 {

@@ -56,7 +56,7 @@ protected:
 private:
     void addPlace(const QIcon& icon, const QString& caption, const QByteArray& folder, int row = -1);
     void addFound(const std::vector<FoundPlace>& places);
-    int rowOf(const QByteArray& folder) const;
+    bool offers(const QByteArray& folder) const;
 
     int fixedPlaces_ = 0;                    // Computer and home, above what is found
     QListWidgetItem* startPlace_ = nullptr;  // the folder the dialog opened in, when no other place is
@@ -72,7 +72,6 @@ public:
     explicit LookInBox(QWidget* parent = nullptr);
 
     void setFolder(const QByteArray& folder);
-    QByteArray folder() const;
 
 signals:
     // The user picked a folder above the one shown.

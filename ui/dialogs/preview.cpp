@@ -57,10 +57,7 @@ PreviewPicture readPreview(const QByteArray& path, QSize largest, const PictureF
     }
 }
 
-using texts::kInvalidImage;
-using texts::kNoPicture;
-
-PictureView::PictureView(QWidget* parent) : QFrame(parent), caption_(kNoPicture)
+PictureView::PictureView(QWidget* parent) : QFrame(parent), caption_(texts::kNoPicture)
 {
     announceAsPictures(staticMetaObject);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -70,7 +67,7 @@ void PictureView::setPicture(const QImage& picture)
 {
     picture_ = picture;
     scaled_ = QImage();
-    caption_ = picture.isNull() ? kNoPicture : "";
+    caption_ = picture.isNull() ? texts::kNoPicture : "";
     update();
 }
 
@@ -79,7 +76,7 @@ void PictureView::clear() { setPicture(QImage()); }
 void PictureView::showInvalid()
 {
     setPicture(QImage());
-    caption_ = kInvalidImage;
+    caption_ = texts::kInvalidImage;
 }
 
 void PictureView::paintEvent(QPaintEvent* event)
@@ -108,7 +105,7 @@ void PictureView::paintEvent(QPaintEvent* event)
         }
         // Scaling a huge picture can fail for want of memory: say so instead of drawing nothing.
         picture_ = QImage();
-        caption_ = kInvalidImage;
+        caption_ = texts::kInvalidImage;
     }
     painter.drawText(area, Qt::AlignCenter, caption_);
 }
@@ -139,13 +136,6 @@ PreviewWindow::PreviewWindow(const QImage& picture, QWidget* parent) : QDialog(p
     resize(size);
 }
 
-namespace {
-
-// How long a read holds back the next one before it is left to finish on its own.
-constexpr int kPatienceMs = 500;
-
-}  // namespace
-
 PreviewLoader::PreviewLoader(PictureFileReader read, std::function<void(PreviewPicture)> loaded,
                              QObject* parent)
     : QObject(parent),
@@ -157,7 +147,8 @@ PreviewLoader::PreviewLoader(PictureFileReader read, std::function<void(PreviewP
             })
 {
     patience_.setSingleShot(true);
-    patience_.setInterval(kPatienceMs);
+    // How long a read holds back the next one before it is left to finish on its own.
+    patience_.setInterval(500);
     connect(&patience_, &QTimer::timeout, this, [this] {
         reading_.reset();
         startPending();
@@ -264,12 +255,6 @@ void PreviewPane::clear()
     previewButton_->setEnabled(false);
     picture_->clear();
 }
-
-QString PreviewPane::labelText() const { return label_->text(); }
-
-QString PreviewPane::pictureCaption() const { return picture_->caption(); }
-
-bool PreviewPane::previewEnabled() const { return previewButton_->isEnabled(); }
 
 void PreviewPane::openPreviewWindow()
 {

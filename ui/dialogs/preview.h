@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -16,9 +18,6 @@
 
 #include "bmp/decoder.h"
 #include "engine/threads/newest_work.h"
-
-class QLabel;
-class QToolButton;
 
 namespace flimbrel {
 
@@ -123,8 +122,6 @@ private:
     NewestWork<PreviewPicture> work_;
 };
 
-class PictureView;
-
 // The pane at the right of the open dialog: a label with the picture's size, the picture
 // shrunk to fit, and a button that opens it in a window of its own. A file that cannot be
 // shown leaves the pane empty; nothing is reported.
@@ -137,9 +134,9 @@ public:
     // Shows what was read of a file (read on another thread: see PreviewLoader).
     void showPreview(const PreviewPicture& preview);
 
-    QString labelText() const;
-    QString pictureCaption() const;
-    bool previewEnabled() const;
+    QString labelText() const { return label_->text(); }
+    QString pictureCaption() const { return picture_->caption(); }
+    bool previewEnabled() const { return previewButton_->isEnabled(); }
     QToolButton* previewButton() const { return previewButton_; }
 
 public slots:
