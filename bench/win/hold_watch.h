@@ -30,7 +30,7 @@ public:
 
     // On the sampler's thread, just before it posts sample `sequence` stamped `stampNs`.
     void posting(std::int64_t sequence, std::int64_t stampNs);
-    // On the sampler's thread after posting: while the oldest sample not yet handled has
+    // On an observer's thread every millisecond: while the oldest sample not yet handled has
     // waited over 2 ms, tallies the system call the watched thread is in.
     void observe(std::int64_t nowNs);
     // On the watched thread as it handles sample `sequence` after `heldNs`: holds over

@@ -220,6 +220,12 @@ int main(int argc, char** argv)
             const std::int64_t stamp = nowNs();
             holdWatch.posting(sequence, stamp);
             PostThreadMessageW(thread, kProbe, static_cast<WPARAM>(sequence), static_cast<LPARAM>(stamp));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // Apart from the sampler, whose posts wait for Wine's server: this one only reads /proc.
+    std::thread observer([&] {
+        while (sampling) {
             holdWatch.observe(nowNs());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -238,6 +244,7 @@ int main(int argc, char** argv)
     const std::string scheduled = holdWatch.shares(elapsed);
     sampling = false;
     sampler.join();
+    observer.join();
 
     const double ticks = static_cast<double>(window.sequencer().TickCount() - ticks0);
     const double refreshNs = static_cast<double>(window.engine().refreshInterval().count());

@@ -15,11 +15,12 @@ xvfb-run -a -s '-screen 0 2200x1300x24' bash -c '
   probe=$1 counter=$2 seconds=$3 speed=$4 extra=$5
   openbox >/dev/null 2>&1 &
   sleep 1
-  # Started first so that its process is known: the one working in this prefix.
-  wineserver -p5
+  # Started first so that its process is known: it works in a folder named after the prefix.
+  wineserver -p5 || true
+  server_dir=server-$(printf "%s-%x" "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
   server=
   for pid in $(pgrep -x "wineserver(32|64)?"); do
-    [ "$(readlink "/proc/$pid/cwd")" = "$WINEPREFIX" ] && server=$pid
+    case $(readlink "/proc/$pid/cwd") in "$WINEPREFIX" | */"$server_dir") server=$pid ;; esac
   done
   out=$(mktemp) watch=$(mktemp)
   FLIMBREL_WATCH_FILE=$watch wine "$probe" "$seconds" "$speed" 24 $extra >"$out" 2>&1 &
