@@ -12,8 +12,8 @@ namespace {
 
 HANDLE openProc(const std::string& path)
 {
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       0, nullptr);
 }
 
 // A /proc file is made anew on each read from its start; any thread may read it by handle.
@@ -27,10 +27,7 @@ std::string readFromStart(HANDLE file)
     return std::string(text, got);
 }
 
-double ms(std::int64_t ns)
-{
-    return static_cast<double>(ns) / 1e6;
-}
+double ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
 }  // namespace
 
@@ -63,26 +60,26 @@ HoldWatch::Seen HoldWatch::current(int& other) const
     if (text.rfind("running", 0) == 0)
         return kRunning;
     switch (std::strtol(text.c_str(), nullptr, 10)) {
-    case -1:
-        return kPreempted;
-    case 0:  // read: Wine's server answers each request on a pipe
-        return kRead;
-    case 7:    // poll
-    case 271:  // ppoll
-        return kPoll;
-    case 232:  // epoll_wait
-    case 281:  // epoll_pwait
-        return kEpoll;
-    case 202:  // futex: a lock another thread holds
-        return kFutex;
-    case 1:   // write
-    case 20:  // writev
-    case 46:  // sendmsg
-    case 47:  // recvmsg
-        return kSocket;
-    default:
-        other = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-        return kOther;
+        case -1:
+            return kPreempted;
+        case 0:  // read: Wine's server answers each request on a pipe
+            return kRead;
+        case 7:    // poll
+        case 271:  // ppoll
+            return kPoll;
+        case 232:  // epoll_wait
+        case 281:  // epoll_pwait
+            return kEpoll;
+        case 202:  // futex: a lock another thread holds
+            return kFutex;
+        case 1:   // write
+        case 20:  // writev
+        case 46:  // sendmsg
+        case 47:  // recvmsg
+            return kSocket;
+        default:
+            other = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+            return kOther;
     }
 }
 
@@ -132,8 +129,10 @@ void HoldWatch::handled(std::int64_t sequence, std::int64_t heldNs)
         Hold hold;
         hold.heldNs = heldNs;
         for (std::size_t index = 0; index < kCounted; ++index) {
-            hold.spent[index].onCpuNs = now[index].onCpuNs - slot.onCpuNs[index].load(std::memory_order_relaxed);
-            hold.spent[index].waitingNs = now[index].waitingNs - slot.waitingNs[index].load(std::memory_order_relaxed);
+            hold.spent[index].onCpuNs =
+                now[index].onCpuNs - slot.onCpuNs[index].load(std::memory_order_relaxed);
+            hold.spent[index].waitingNs =
+                now[index].waitingNs - slot.waitingNs[index].load(std::memory_order_relaxed);
         }
         for (std::size_t kind = 0; kind < kSeenKinds; ++kind)
             hold.seen[kind] = slot.seen[kind].load(std::memory_order_relaxed);
@@ -175,7 +174,8 @@ void HoldWatch::begin()
 std::string HoldWatch::shares(double seconds) const
 {
     if (!available())
-        return "the scheduler's counters cannot be read here (no /proc)";
+        return "the scheduler's counters are not read: no process ids (FLIMBREL_WATCH_FILE, "
+               "bench/win/x_side.sh)";
     const std::array<Counters, kCounted> now = counters();
     std::string line;
     for (std::size_t index = 0; index < counted_.size(); ++index) {
@@ -200,20 +200,24 @@ std::string HoldWatch::split(const Hold& hold) const
         used += std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
                               "; %s on a CPU %.1f, waiting %.1f", counted_[index].name.c_str(),
                               ms(hold.spent[index].onCpuNs), ms(hold.spent[index].waitingNs));
-    std::snprintf(line + used, sizeof line - static_cast<std::size_t>(used),
-                  "; seen runnable %d, preempted %d, in read %d, poll %d, epoll %d, futex %d, write/socket %d, "
-                  "other %d (%d)",
-                  hold.seen[kRunning], hold.seen[kPreempted], hold.seen[kRead], hold.seen[kPoll], hold.seen[kEpoll],
-                  hold.seen[kFutex], hold.seen[kSocket], hold.seen[kOther], hold.other);
+    std::snprintf(
+        line + used, sizeof line - static_cast<std::size_t>(used),
+        "; seen runnable %d, preempted %d, in read %d, poll %d, epoll %d, futex %d, write/socket %d, "
+        "other %d (%d)",
+        hold.seen[kRunning], hold.seen[kPreempted], hold.seen[kRead], hold.seen[kPoll], hold.seen[kEpoll],
+        hold.seen[kFutex], hold.seen[kSocket], hold.seen[kOther], hold.other);
     return line;
 }
 
 std::vector<std::string> HoldWatch::report(std::size_t most) const
 {
     if (!available())
-        return {"the scheduler's counters cannot be read here (no /proc)"};
+        return {
+            "the scheduler's counters are not read: no process ids (FLIMBREL_WATCH_FILE, "
+            "bench/win/x_side.sh)"};
     std::vector<Hold> sorted = holds_;
-    std::sort(sorted.begin(), sorted.end(), [](const Hold& one, const Hold& other) { return one.heldNs > other.heldNs; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Hold& one, const Hold& other) { return one.heldNs > other.heldNs; });
     Hold sum;
     for (const Hold& hold : sorted) {
         sum.heldNs += hold.heldNs;
@@ -224,8 +228,8 @@ std::vector<std::string> HoldWatch::report(std::size_t most) const
         for (std::size_t kind = 0; kind < kSeenKinds; ++kind)
             sum.seen[kind] += hold.seen[kind];
     }
-    std::vector<std::string> lines{std::to_string(sorted.size()) + " over " + std::to_string(kReportedNs / 1'000'000) +
-                                   " ms, in all " + split(sum)};
+    std::vector<std::string> lines{std::to_string(sorted.size()) + " over " +
+                                   std::to_string(kReportedNs / 1'000'000) + " ms, in all " + split(sum)};
     for (std::size_t index = 0; index < std::min(most, sorted.size()); ++index)
         lines.push_back(split(sorted[index]));
     return lines;
