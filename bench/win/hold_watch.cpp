@@ -27,6 +27,9 @@ std::string readFromStart(HANDLE file)
     return std::string(text, got);
 }
 
+constexpr const char* kNotRead =
+    "the scheduler's counters are not read: no process ids (FLIMBREL_WATCH_FILE, bench/win/x_side.sh)";
+
 double ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
 }  // namespace
@@ -174,8 +177,7 @@ void HoldWatch::begin()
 std::string HoldWatch::shares(double seconds) const
 {
     if (!available())
-        return "the scheduler's counters are not read: no process ids (FLIMBREL_WATCH_FILE, "
-               "bench/win/x_side.sh)";
+        return kNotRead;
     const std::array<Counters, kCounted> now = counters();
     std::string line;
     for (std::size_t index = 0; index < counted_.size(); ++index) {
@@ -212,9 +214,7 @@ std::string HoldWatch::split(const Hold& hold) const
 std::vector<std::string> HoldWatch::report(std::size_t most) const
 {
     if (!available())
-        return {
-            "the scheduler's counters are not read: no process ids (FLIMBREL_WATCH_FILE, "
-            "bench/win/x_side.sh)"};
+        return {kNotRead};
     std::vector<Hold> sorted = holds_;
     std::sort(sorted.begin(), sorted.end(),
               [](const Hold& one, const Hold& other) { return one.heldNs > other.heldNs; });
