@@ -3,7 +3,8 @@
 // window's thread was held (how long a posted message waited to be handled, sampled every
 // millisecond from another thread). As the measured seconds begin it tells where the picture
 // and the progress bar show on the screen, for a counter of what reaches the X server
-// (bench/win/x_side.sh).
+// (bench/win/x_side.sh). Holds over 8 ms are told with their split into work, waiting for a
+// CPU and asleep, and what the thread was seen waiting in (bench/win/hold_watch.h).
 // usage: win_playback_probe [SECONDS [SPEED [FRAMES [minimised]]]]   (FRAMES 0: idle; minimised:
 //        frames are read but none is converted or painted, for comparison)
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/win/hold_watch.h"
 #include "tools/bmp_writer/bmp_writer.h"
 #include "win/Unit1.h"
 #include "win/commands.h"
@@ -152,11 +154,13 @@ int main(int argc, char** argv)
         std::int64_t longestNs = 0;
     };
     std::map<UINT, Handled> handledByMessage;
+    flimbrel::bench::HoldWatch holdWatch;
     loop.setPreTranslate([&](MSG& message) {
         if (message.message == kProbe) {
             const std::int64_t held = nowNs() - static_cast<std::int64_t>(message.lParam);
             longestHoldNs = std::max(longestHoldNs, held);
             holds.push_back(held);
+            holdWatch.handled(static_cast<std::int64_t>(message.wParam), held);
             ++samples;
             return true;
         }
@@ -207,12 +211,22 @@ int main(int argc, char** argv)
         return ns(kernel) + ns(user);
     };
     const std::int64_t cpu0 = cpuNs();
+    holdWatch.begin();
     holds.clear();
     std::atomic<bool> sampling = true;
     const DWORD thread = GetCurrentThreadId();
     std::thread sampler([&] {
+        for (std::int64_t sequence = 0; sampling; ++sequence) {
+            const std::int64_t stamp = nowNs();
+            holdWatch.posting(sequence, stamp);
+            PostThreadMessageW(thread, kProbe, static_cast<WPARAM>(sequence), static_cast<LPARAM>(stamp));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // Apart from the sampler, whose posts wait for Wine's server: this one only reads /proc.
+    std::thread observer([&] {
         while (sampling) {
-            PostThreadMessageW(thread, kProbe, 0, static_cast<LPARAM>(nowNs()));
+            holdWatch.observe(nowNs());
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -227,8 +241,10 @@ int main(int argc, char** argv)
         loop.runOnce(5);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const double busy = static_cast<double>(cpuNs() - cpu0) / 1e9 / elapsed;
+    const std::string scheduled = holdWatch.shares(elapsed);
     sampling = false;
     sampler.join();
+    observer.join();
 
     const double ticks = static_cast<double>(window.sequencer().TickCount() - ticks0);
     const double refreshNs = static_cast<double>(window.engine().refreshInterval().count());
@@ -258,6 +274,9 @@ int main(int argc, char** argv)
         "longest engine wake-up %.1f ms\n",
         busy * 100, static_cast<double>(handlersNs) / 1e7 / elapsed,
         static_cast<double>(longestServeNs) / 1e6, static_cast<double>(longestWokeNs) / 1e6);
+    std::printf("window thread, as Linux counts it: %s\n", scheduled.c_str());
+    for (const std::string& line : holdWatch.report(5))
+        std::printf("hold %s\n", line.c_str());
     for (const auto& [name, paint] : {std::pair{"the image", &imagePaint}, std::pair{"the bar", &barPaint}})
         std::printf("painting %s: %.1f a second, %.1f%% of the time, longest %.1f ms\n", name,
                     static_cast<double>(paint->count) / elapsed,
